@@ -1,0 +1,46 @@
+# Thin wrapper over CMake: `make run` plays, `make test` runs the whole suite.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ifeq ($(SANITIZE),1)
+BUILD := build-sanitize
+CMAKE_FLAGS += -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+endif
+ifdef PROFILE
+CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
+endif
+
+.PHONY: all setup configure build run test bench media-profile clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: the game needs a desktop window."; \
+	  echo "To run it headless, replay a script instead, for example:"; \
+	  echo "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/quindle --script FILE --trace trace.txt"; \
+	  exit 1; \
+	fi
+	@cd $(BUILD) && ./quindle
+
+test: build
+	@cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bench/quindle_bench
+
+# make media-profile PROFILE="1 1 240 320" OUT=media-240x320
+media-profile: build
+	@$(BUILD)/tools/mediagen --config "$(PROFILE)" --content content --out $(or $(OUT),$(BUILD)/media-profile)
+
+clean:
+	rm -rf build build-sanitize

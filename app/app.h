@@ -1,0 +1,30 @@
+// Application frame: entry, start-up, the main loop and its shared state.
+#pragma once
+
+extern char media_folder[256];      // program folder + "media/", or --media
+extern bool running;                // main loop goes on while true
+extern bool suspended;              // no screen handler runs while true
+extern char current_screen[32];     // "intro", "gra", ...
+extern char current_phase[64];      // "faza1", ...
+extern int board_origin_x, board_origin_y;
+
+// dir + name into a 256-byte buffer; a path that does not fit is refused
+// with a message and `out` is left empty.
+bool join_path(char out[256], const char* dir, const char* name);
+
+// Program path cut after its last '/', then "media/" appended.
+void form_media_folder(const char* program_path, char out[256]);
+
+void set_screen(const char* name);
+void set_phase(const char* name);
+bool phase_is(const char* name);
+bool screen_is(const char* name);
+
+void minimize_game();
+void restore_after_minimize();
+
+// Runs the handler named by current_screen (no handler for unknown names).
+void run_screen_handler();
+
+// The whole program: options, start-up, main loop, shutdown. Returns the exit status.
+int quindle_main(int argc, char** argv);

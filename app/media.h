@@ -1,0 +1,10 @@
+// Media loading and the program's long-lived pictures.
+#pragma once
+#include "gfx/sprite.h"
+
+extern sprite intro_picture, game_background, cells_sprite, level_picture,
+    piece_sprite, bad_background, question_background, end_pictures[4],
+    particle_sprite;
+
+void load_media();      // once at start-up: archives, pictures, music, effects
+void load_pictures();   // every picture and the font metrics; again after a video re-open

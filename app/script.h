@@ -1,0 +1,17 @@
+// Scripted runs: replayed input, virtual clock, per-frame trace, screenshots, recording.
+#pragma once
+#include <cstdio>
+
+// Reads a script; on a malformed line writes "line N: ..." into err and returns false.
+bool script_load(const char* path, char* err, int err_size);
+bool script_active();
+void script_before_poll(int frame);   // queues frame's events as SDL events; applies lag
+void script_after_handler(int frame); // screenshots
+bool script_finished(int frame);      // the run ends after this frame
+bool trace_open(const char* path);
+void trace_frame(int frame);          // one line after end_frame
+void trace_close();
+bool record_open(const char* path);
+// Called by poll_input for each keyboard or mouse event the game takes.
+void record_event(int frame, int sdl_type, int sym, int x, int y);
+extern int script_frame;              // frame number of the main loop (1 = first)

@@ -1,0 +1,8 @@
+// The game screen "gra": level start phases, play, questions.
+#pragma once
+
+extern int banner_frames;
+
+void game_screen();
+void draw_board();
+void draw_piece();

@@ -1,0 +1,16 @@
+// Levels and the board: the level file, laying out a level, counting cells.
+#pragma once
+#include "game/rules.h"
+#include "app/settings.h"
+
+#define CELL_PX (24 * ui_scale)
+
+extern int level_table[11][11][31];   // [x][y][level index]
+extern Board board;
+extern int level_complete, stuck, cells_left, last_cell_code;
+
+void read_levels();
+void start_level();
+void lay_out_level();
+void count_cells();
+void draw_level_banner();             // level.jpg with the level number

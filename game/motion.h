@@ -1,0 +1,21 @@
+// The gliding piece and the undo stack.
+#pragma once
+
+struct UndoRecord {
+  int piece_x, piece_y;
+  int cell_code, cell_x, cell_y;
+};
+
+extern int move_direction;      // 0 at rest
+extern int move_ticks_left;
+extern float piece_frame;
+extern UndoRecord undo_stack[501];
+extern int undo_count;
+
+void push_undo(const UndoRecord& record);   // drops the oldest when full
+void start_move(int direction);
+void glide_right();
+void glide_left();
+void glide_down();
+void glide_up();
+void undo_move();

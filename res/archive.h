@@ -1,0 +1,22 @@
+// Resource archives: a text index (name offset size ... end) and a data file.
+#pragma once
+#include <cstdint>
+
+struct ResourceArchive {
+  char data_path[256];
+  char index_path[256];
+  char names[1000][32];
+  int32_t offsets[1000];
+  int32_t sizes[1000];
+  int32_t count;
+};
+extern ResourceArchive graphics_archive, sound_archive;
+
+// Reads the index; a missing index ends the program.
+void open_archive(ResourceArchive& archive, const char* folder, const char* data_name,
+                  const char* index_name);
+// Index of the member, or -1 when the index does not list it.
+int find_entry(const ResourceArchive& archive, const char* name);
+// New buffer of sizes[index] bytes (caller frees with free()), or nullptr when the
+// data file cannot be opened or is too short. Allocation failure ends the program (2).
+unsigned char* read_entry(const ResourceArchive& archive, int index);
