@@ -21,3 +21,12 @@ void bad_screen();
 void koniecgry_screen();
 
 extern int wait_frames;
+
+// Keeps the display in layer 0, draws the new picture with `draw_new` and keeps it in
+// layer 1, then puts the old picture back: the usual preparation of a transition.
+// A menu drawn this way already reads the input; when its choice leaves the screen or
+// the phase, the layers are left to the new screen and the result is false, so the
+// caller starts no transition of its own over the new screen's.
+bool prepare_layers(void (*draw_new)());
+// A key went down since the input was reset, or the stylus is held.
+bool key_or_tap();

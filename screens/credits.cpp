@@ -1,0 +1,133 @@
+// The credits, the "bad" screen of a stuck level and the end of the game.
+#include "screens/screens.h"
+#include "app/about.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/level.h"
+#include "gfx/fade.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+
+int wait_frames;
+
+void draw_credits() {
+  const char* const lines[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design",
+                                "BY", author_name, " ", author_web_address};
+  verdana12.x = (float)((screen_height == 600 ? 80 : 36) * ui_scale);
+  verdana12.y = (float)(20 * ui_scale);
+  for (const char* line : lines) {
+    verdana12.highlight = 0;
+    verdana12.print_line(line, ALIGN_LEFT, 0, 0);
+    verdana12.y += (float)(22 * ui_scale);
+  }
+}
+
+void credits_screen() {
+  fade.maluj();
+  if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
+
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    set_phase("faza3");
+    prepare_layers(draw_credits);
+    fade.duration = frame_rate / 3;
+    fade.type = 9;
+    fade.direction = 4;
+    fade.distance_a = 20;
+    fade.start();
+  } else if (phase_is("faza3")) {
+    if (fade.finished == 1) set_phase("faza4");
+  } else if (phase_is("faza4")) {
+    intro_picture.Blit();
+    draw_credits();
+    if (key_or_tap()) {
+      play_sfx(SFX_CLICK, 1);
+      enter_intro();
+    }
+  }
+  flip();
+}
+
+void bad_screen() {
+  fade.maluj();
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    bad_background.Blit();
+    if (key_or_tap()) start_level();
+  }
+  flip();
+}
+
+// Where the second end picture, a strip, is drawn the second time.
+static int end_strip_x() {
+  if (screen_height == 600) return (50 - ui_scale) * 16;
+  if (screen_height == 220) return 164;
+  return 224 * ui_scale;
+}
+
+static sprite* composition_extra;
+
+static void draw_end_composition() {
+  end_pictures[0].Blit();
+  end_pictures[1].x = 0;
+  end_pictures[1].y = 0;
+  end_pictures[1].Blit();
+  end_pictures[1].x = (float)end_strip_x();
+  end_pictures[1].Blit();
+  if (composition_extra) composition_extra->Blit();
+}
+
+static void compose_end(sprite* extra) {
+  composition_extra = extra;
+  prepare_layers(draw_end_composition);
+  fade.duration = frame_rate / 2;
+  fade.type = 1;
+  fade.start();
+}
+
+static void wait_for_fade(const char* next_phase) {
+  if (fade.finished == 1) set_phase(next_phase);
+}
+
+static void pause_then(const char* next_phase) {
+  wait_frames++;
+  if (wait_frames > 90 || key_or_tap()) set_phase(next_phase);
+}
+
+void koniecgry_screen() {
+  fade.maluj();
+  if (phase_is("faza1")) {
+    wait_for_fade("faza2");
+  } else if (phase_is("faza2")) {
+    compose_end(nullptr);
+    set_phase("faza3");
+  } else if (phase_is("faza3")) {
+    wait_for_fade("faza4");
+  } else if (phase_is("faza4")) {
+    compose_end(&end_pictures[2]);
+    set_phase("faza5");
+  } else if (phase_is("faza5")) {
+    wait_frames = 0;
+    wait_for_fade("faza6");
+  } else if (phase_is("faza6")) {
+    pause_then("faza7");
+  } else if (phase_is("faza7")) {
+    reset_input();
+    compose_end(&end_pictures[3]);
+    set_phase("faza8");
+  } else if (phase_is("faza8")) {
+    wait_frames = 0;
+    wait_for_fade("faza9");
+  } else if (phase_is("faza9")) {
+    pause_then("faza10");
+  } else if (phase_is("faza10")) {
+    if (fade.finished == 1) enter_intro();
+  }
+  flip();
+}

@@ -1,0 +1,81 @@
+// Entering the front-end screens, the stuck screen and the end screen.
+#include <cstring>
+#include "screens/screens.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/ingame_menu.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+
+bool prepare_layers(void (*draw_new)()) {
+  char screen_before[sizeof current_screen], phase_before[sizeof current_phase];
+  strcpy(screen_before, current_screen);
+  strcpy(phase_before, current_phase);
+  screen_screen2(0);
+  draw_new();
+  if (strcmp(screen_before, current_screen) != 0 || strcmp(phase_before, current_phase) != 0)
+    return false;
+  screen_screen2(1);
+  screen2_screen(0);
+  return true;
+}
+
+bool key_or_tap() { return input.last_key > 0 || input.stylus_down; }
+
+static void draw_intro_picture() { intro_picture.Blit(); }
+static void draw_bad_picture() { bad_background.Blit(); }
+static void draw_first_end_picture() { end_pictures[0].Blit(); }
+
+// The common entry: names the screen, prepares both pictures and starts the
+// transition. A direction of 0 keeps the one the previous transition used.
+static void enter_screen(const char* name, void (*draw_background)(), int duration,
+                         int type, int direction) {
+  set_phase("faza1");
+  set_screen(name);
+  prepare_layers(draw_background);
+  fade.duration = duration;
+  fade.type = type;
+  if (direction != 0) fade.direction = direction;
+  fade.start();
+  reset_input();
+}
+
+void enter_howtoplay() { enter_screen("howtoplay", draw_intro_picture, frame_rate / 2, 1, 1); }
+
+void enter_options() {
+  menu_cursor = 1;
+  enter_screen("options", draw_intro_picture, frame_rate, 8, 1);
+}
+
+void enter_credits() { enter_screen("credits", draw_intro_picture, frame_rate / 3, 1, 0); }
+
+void enter_bad() {
+  play_sfx(SFX_MAYBE, 2);
+  enter_screen("bad", draw_bad_picture, frame_rate / 3, 1, 0);
+}
+
+void enter_koniecgry() {
+  play_sfx(SFX_END, 2);
+  enter_screen("koniecgry", draw_first_end_picture, frame_rate, 1, 0);
+}
+
+// The intro fades the old picture to white; its handler brings in the picture.
+void enter_intro() {
+  switch_music("intro.mod");
+  set_phase("faza1");
+  set_screen("intro");
+  menu_cursor = 0;
+  screen_screen2(0);
+  fade.duration = frame_rate - frame_rate / 2;
+  fade.type = 4;
+  fade.set_color(255, 255, 255);
+  fade.direction = 8;
+  fade.distance_a = 50 * ui_scale;
+  fade.distance_b = 250 * ui_scale;
+  fade.start();
+  reset_input();
+}

@@ -1,0 +1,187 @@
+// The intro screen: the animated opening, the main menu and the new-game question.
+#include <cstring>
+#include "screens/screens.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/ingame_menu.h"
+#include "game/level.h"
+#include "gfx/fade.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+
+static const char* const menu_entries[6] = {
+    "New game", "Continue", "How to play", "Options", "Credits", "Exit"};
+
+static const char* const question_lines[7] = {
+    " ", "ARE YOU SURE???", " ", "/", " ", "Your saved game", "will be lost."};
+
+static void click_sound() { play_sfx(SFX_CLICK, 1); }
+
+static void draw_intro_picture() { intro_picture.Blit(); }
+
+static void draw_intro_with_question() {
+  intro_picture.Blit();
+  draw_new_game_question();
+}
+
+// The blinds that bring in the menu or the question over the picture.
+static void start_blinds() {
+  fade.duration = frame_rate / 3;
+  fade.type = 9;
+  fade.direction = 1;
+  fade.distance_a = 50;
+  fade.start();
+}
+
+// The menu or the question comes in by blinds over the picture on the display.
+static void bring_in_over_picture(void (*draw)()) {
+  if (prepare_layers(draw)) start_blinds();
+}
+
+static void act_on_menu_choice() {
+  switch (menu_cursor) {
+    case 10:
+      if (current_level > 1) {
+        set_phase("areyou_faza1");
+      } else {
+        current_level = 1;
+        start_level();
+      }
+      break;
+    case 11: start_level(); break;
+    case 12: enter_howtoplay(); break;
+    case 13: enter_options(); break;
+    case 14: enter_credits(); break;
+    case 15: running = false; break;
+    default:
+      if (menu_cursor > 15) menu_cursor = 0;
+      break;
+  }
+}
+
+void draw_main_menu() {
+  if (key_down(KEY_DOWN) && menu_cursor < 5) {
+    click_sound();
+    menu_cursor++;
+    input_handled();
+  }
+  if (key_down(KEY_UP) && menu_cursor > 0) {
+    click_sound();
+    menu_cursor--;
+    input_handled();
+  }
+  if (action_key_down()) {
+    click_sound();
+    menu_cursor += 10;
+    input_handled();
+  }
+  verdana12.x = (float)((screen_height == 600 ? 80 : 40) * ui_scale);
+  verdana12.y = (float)(20 * ui_scale);
+  for (int k = 0; k < 6; k++) {
+    verdana12.highlight = k == menu_cursor ? 1 : 0;
+    verdana12.print_line(menu_entries[k], ALIGN_LEFT, 0, 0);
+    if (verdana12.hit(input.click_x, input.click_y)) {
+      click_sound();
+      menu_cursor = k + 10;
+    }
+    verdana12.y += (float)(30 * ui_scale);
+  }
+  act_on_menu_choice();
+}
+
+void draw_new_game_question() {
+  if (key_down(KEY_RIGHT)) {
+    click_sound();
+    menu_cursor++;
+    input_handled();
+  }
+  if (key_down(KEY_LEFT)) {
+    click_sound();
+    menu_cursor--;
+    input_handled();
+  }
+  if (menu_cursor > 1)
+    menu_cursor = 0;
+  else if (menu_cursor < 0)
+    menu_cursor = 1;
+  if (action_key_down()) {
+    click_sound();
+    menu_cursor += 10;
+    input_handled();
+  }
+
+  verdana12.x = (float)(36 * ui_scale);
+  verdana12.y = (float)(30 * ui_scale);
+  for (const char* line : question_lines) {
+    verdana12.highlight = 0;
+    verdana12.print_line(line, ALIGN_CENTER, 0, 0);
+    verdana12.y += (float)(22 * ui_scale);
+  }
+
+  verdana12.y = (float)(96 * ui_scale);
+  verdana12.x = (float)(72 * ui_scale);
+  if (screen_height == 600) verdana12.x = (float)(155 * ui_scale);
+  if (screen_height == 220) verdana12.x = (float)(82 * ui_scale);
+  verdana12.highlight = menu_cursor == 0 ? 1 : 0;
+  verdana12.print_line("YES", ALIGN_LEFT, 0, 0);
+  if (verdana12.hit(input.click_x, input.click_y)) {
+    click_sound();
+    menu_cursor = 10;
+  }
+  verdana12.x += (float)(64 * ui_scale);
+  verdana12.highlight = menu_cursor == 1 ? 1 : 0;
+  verdana12.print_line("NO", ALIGN_LEFT, 0, 0);
+  if (verdana12.hit(input.click_x, input.click_y)) {
+    click_sound();
+    menu_cursor = 11;
+    enter_intro();
+    return;
+  }
+
+  if (menu_cursor == 10) {
+    current_level = 1;
+    start_level();
+  } else if (menu_cursor == 11) {
+    enter_intro();
+  }
+}
+
+void intro_screen() {
+  fade.maluj();
+  if (fades_off == 1 && phase_is("faza1")) set_phase("faza5");
+
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) {
+      set_phase("faza2");
+      prepare_layers(draw_intro_picture);
+      fade.duration = frame_rate - frame_rate / 2;
+      fade.type = 2;
+      fade.direction = 8;
+      fade.distance_a = 50;
+      fade.distance_b = 50;
+      fade.start();
+    }
+  } else if (phase_is("faza2")) {
+    if (fade.finished == 1) set_phase("faza3");
+  } else if (phase_is("faza3")) {
+    set_phase("faza4");
+    bring_in_over_picture(draw_main_menu);
+  } else if (phase_is("faza4")) {
+    if (fade.finished == 1) set_phase("faza5");
+  } else if (phase_is("faza5")) {
+    intro_picture.Blit();
+    draw_main_menu();
+  } else if (phase_is("areyou_faza1")) {
+    menu_cursor = 0;
+    set_phase("areyou_faza2");
+    bring_in_over_picture(draw_intro_with_question);
+  } else if (phase_is("areyou_faza2")) {
+    intro_picture.Blit();
+    draw_new_game_question();
+  }
+  flip();
+}

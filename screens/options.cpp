@@ -1,0 +1,188 @@
+// The options screen: two volumes, one switch (fade effects, or full screen on a
+// 600-high display) and "Exit", which saves and applies them.
+#include "screens/screens.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/ingame_menu.h"
+#include "gfx/fade.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+
+static void click_sound() { play_sfx(SFX_CLICK, 1); }
+
+static bool tall_display() { return screen_height == 600; }
+
+static void toggle_full_screen() {
+  full_screen = 1 - full_screen;
+  video_change_pending = true;
+}
+
+static void toggle_fades() { fades_off = 1 - fades_off; }
+
+static void toggle_third_option() {
+  if (tall_display())
+    toggle_full_screen();
+  else
+    toggle_fades();
+}
+
+static void leave_options() {
+  save_options(false);
+  enter_intro();
+}
+
+static bool clicked(Font& font) { return font.hit(input.click_x, input.click_y); }
+
+static void draw_third_value() {
+  int s = ui_scale;
+  if (tall_display()) {
+    verdana10.x = (float)(168 * s);
+    verdana10.y = (float)(70 * s);
+    verdana10.print_line(full_screen == 1 ? "YES" : "NO", ALIGN_LEFT, 0, 0);
+  } else {
+    verdana10.x = (float)(130 * s);
+    verdana10.y = (float)(70 * s);
+    verdana10.print_line(fades_off == 0 ? "YES" : "NO", ALIGN_LEFT, 0, 0);
+  }
+  if (clicked(verdana10)) {
+    toggle_third_option();
+    input_handled();
+  }
+}
+
+static void handle_option_keys() {
+  if (key_down(KEY_DOWN) && menu_cursor < 4) {
+    click_sound();
+    menu_cursor++;
+    input_handled();
+  }
+  if (key_down(KEY_LEFT) && menu_cursor == 1 && music_volume > 0) {
+    click_sound();
+    music_volume--;
+    input_handled();
+  }
+  if (key_down(KEY_RIGHT) && menu_cursor == 1 && music_volume < 8) {
+    click_sound();
+    music_volume++;
+    input_handled();
+  }
+  if (key_down(KEY_LEFT) && menu_cursor == 2 && sfx_volume > 0) {
+    click_sound();
+    sfx_volume--;
+    input_handled();
+  }
+  if (key_down(KEY_RIGHT) && menu_cursor == 2 && sfx_volume < 8) {
+    click_sound();
+    sfx_volume++;
+    input_handled();
+  }
+  if (key_down(KEY_UP) && menu_cursor > 1) {
+    click_sound();
+    menu_cursor--;
+    input_handled();
+  }
+  if (action_key_down()) {
+    if (menu_cursor == 4) {
+      click_sound();
+      leave_options();
+    } else if (menu_cursor == 3) {
+      toggle_third_option();
+      input_handled();
+    }
+  }
+}
+
+// "<", the volume, ">" on the row at pen y `row_y`; the pen x stands on the "<" column.
+static void draw_volume_row(int* volume, int row_y) {
+  int s = ui_scale;
+  verdana10.y = (float)row_y;
+  verdana10.print_line("<", ALIGN_LEFT, 0, 0);
+  if (clicked(verdana10) && *volume > 0) {
+    click_sound();
+    (*volume)--;
+    input_handled();
+  }
+  verdana10.x += (float)(22 * s);
+  format_number(*volume);
+  verdana10.print_line(number_text, ALIGN_LEFT, 0, 0);
+  verdana10.x += (float)(18 * s);
+  verdana10.print_line(">", ALIGN_LEFT, 0, 0);
+  if (clicked(verdana10) && *volume < 8) {
+    click_sound();
+    (*volume)++;
+    input_handled();
+  }
+}
+
+void draw_options() {
+  int s = ui_scale;
+  int left = (tall_display() ? 80 : 36) * s;
+  const char* labels[3] = {"Music Vol:", "Sfx Vol:",
+                           tall_display() ? "FullScreen:" : "Fade effects"};
+
+  verdana10.highlight = 0;
+  draw_third_value();
+  verdana10.x = (float)left;
+  verdana10.y = (float)(30 * s);
+  handle_option_keys();
+
+  for (int k = 0; k < 3; k++) {
+    verdana10.highlight = menu_cursor - 1 == k ? 1 : 0;
+    verdana10.print_line(labels[k], ALIGN_LEFT, 0, 0);
+    verdana10.y += (float)(20 * s);
+  }
+  if (tall_display()) {
+    verdana10.y -= (float)(20 * s);
+    if (clicked(verdana10)) {
+      toggle_full_screen();
+      input_handled();
+    }
+  }
+
+  verdana10.highlight = menu_cursor == 1 ? 1 : 0;
+  verdana10.x += (float)(72 * s);
+  draw_volume_row(&music_volume, 30 * s);
+  verdana10.highlight = menu_cursor == 2 ? 1 : 0;
+  verdana10.x -= (float)(40 * s);
+  draw_volume_row(&sfx_volume, 50 * s);
+
+  verdana12.x = (float)left;
+  verdana12.y = (float)(170 * s);
+  verdana12.highlight = menu_cursor == 4 ? 1 : 0;
+  verdana12.print_line("Exit", ALIGN_LEFT, 0, 0);
+  if (clicked(verdana12)) {
+    click_sound();
+    leave_options();
+  }
+  clear_pointer();
+}
+
+void options_screen() {
+  fade.maluj();
+  if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
+
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    set_phase("faza3");
+    if (!prepare_layers(draw_options)) {
+      flip();
+      return;
+    }
+    fade.duration = frame_rate / 2;
+    fade.type = 9;
+    fade.direction = 2;
+    fade.distance_a = 20;
+    fade.start();
+  } else if (phase_is("faza3")) {
+    if (fade.finished == 1) set_phase("faza4");
+  } else if (phase_is("faza4")) {
+    intro_picture.Blit();
+    draw_options();
+  }
+  flip();
+}
