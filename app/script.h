@@ -14,4 +14,6 @@ void trace_close();
 bool record_open(const char* path);
 // Called by poll_input for each keyboard or mouse event the game takes.
 void record_event(int frame, int sdl_type, int sym, int x, int y);
+// Ends the recording with an "end" line at the last frame run.
+void record_close(int frame);
 extern int script_frame;              // frame number of the main loop (1 = first)

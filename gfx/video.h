@@ -17,3 +17,11 @@ void free_screen2();
 void put_pixel(int x, int y, Uint32 pixel, SDL_Surface* surface);
 void lock_surface(SDL_Surface* surface);
 void unlock_surface(SDL_Surface* surface);
+
+// The choices open_video makes, apart so they can be checked on any machine:
+// the depth for the display's reported bits per pixel (8 or less: 16, with a
+// message), the height of the mode for the display's current size, and the
+// flags of the first mode for the FullScreen option.
+int video_depth(int display_bpp);
+int video_mode_height(int width, int height, int current_w, int current_h);
+Uint32 first_mode_flags(int full_screen);

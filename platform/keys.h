@@ -2,7 +2,7 @@
 #pragma once
 
 // Arrows 37..40, Return and keypad Enter 13, keypad 0..9 to 48..57,
-// F1..F4 to 193..196, back-quote to 194. The characters % & ' ( ) would
-// collide with the arrows and are moved out of their way; every other
-// symbol is returned unchanged.
+// F1..F4 to 193..196, back-quote to 194. The characters % & ' ( carry the
+// arrows' numbers as symbols and are moved out of their way (to 900 + symbol);
+// every other symbol is returned unchanged.
 int device_key_code(int sdl_sym);

@@ -1,0 +1,232 @@
+// The program: command-line options, start-up in its fixed order, the main
+// loop that runs one screen handler a frame, and shutdown.
+#include "app/app.h"
+#include <SDL/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/script.h"
+#include "app/settings.h"
+#include "game/game_screen.h"
+#include "game/level.h"
+#include "gfx/video.h"
+#include "platform/clock.h"
+#include "res/sound.h"
+#include "screens/screens.h"
+
+char media_folder[256];
+bool running;
+bool suspended;
+char current_screen[32];
+char current_phase[64];
+int board_origin_x, board_origin_y;
+
+bool join_path(char out[256], const char* dir, const char* name) {
+  size_t a = strlen(dir), b = strlen(name);
+  if (a + b >= 256) {
+    fprintf(stderr, "Path too long: %s%s\n", dir, name);
+    out[0] = 0;
+    return false;
+  }
+  memcpy(out, dir, a);
+  memcpy(out + a, name, b + 1);
+  return true;
+}
+
+void form_media_folder(const char* program_path, char out[256]) {
+  char folder[256];
+  const char* slash = strrchr(program_path, '/');
+  size_t len = slash ? (size_t)(slash - program_path) + 1 : 0;
+  if (len >= sizeof folder) {
+    fprintf(stderr, "Path too long: %s\n", program_path);
+    out[0] = 0;
+    return;
+  }
+  memcpy(folder, program_path, len);
+  folder[len] = 0;
+  join_path(out, folder, "media/");
+}
+
+void set_screen(const char* name) { snprintf(current_screen, sizeof current_screen, "%s", name); }
+void set_phase(const char* name) { snprintf(current_phase, sizeof current_phase, "%s", name); }
+bool phase_is(const char* name) { return strcmp(current_phase, name) == 0; }
+bool screen_is(const char* name) { return strcmp(current_screen, name) == 0; }
+
+void minimize_game() {
+  set_audio_levels(0, 0);
+  apply_sfx_volume();
+  apply_music_volume();
+  SDL_WM_IconifyWindow();
+}
+
+void restore_after_minimize() {
+  suspended = false;
+  if (!sound_on) return;
+  set_audio_levels(music_volume * 16, sfx_volume * 16);
+  apply_sfx_volume();
+  apply_music_volume();
+}
+
+void run_screen_handler() {
+  if (screen_is("intro"))
+    intro_screen();
+  else if (screen_is("howtoplay"))
+    howtoplay_screen();
+  else if (screen_is("options"))
+    options_screen();
+  else if (screen_is("credits"))
+    credits_screen();
+  else if (screen_is("gra"))
+    game_screen();
+  else if (screen_is("bad"))
+    bad_screen();
+  else if (screen_is("koniecgry"))
+    koniecgry_screen();
+}
+
+static void print_usage(FILE* out) {
+  fprintf(out,
+          "Usage: quindle [options]\n"
+          "  --media DIR     use DIR as the media folder (default: media/ beside the program)\n"
+          "  --script FILE   replay input from FILE on a virtual clock, then end\n"
+          "  --trace FILE    write one line of game state per frame to FILE\n"
+          "  --record FILE   write the keyboard and mouse input taken to FILE as a script\n"
+          "  --seed N        seed the random generator with N (scripted runs: 1)\n"
+          "  --help          show this list\n");
+}
+
+struct Options {
+  const char* media = nullptr;
+  const char* script = nullptr;
+  const char* trace = nullptr;
+  const char* record = nullptr;
+  bool seed_given = false;
+  unsigned seed = 1;
+};
+
+// Returns -1 to go on, else the exit status to end with.
+static int parse_options(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (strcmp(a, "--help") == 0) {
+      print_usage(stdout);
+      return 0;
+    }
+    const char** slot = strcmp(a, "--media") == 0    ? &o.media
+                        : strcmp(a, "--script") == 0 ? &o.script
+                        : strcmp(a, "--trace") == 0  ? &o.trace
+                        : strcmp(a, "--record") == 0 ? &o.record
+                                                     : nullptr;
+    bool is_seed = strcmp(a, "--seed") == 0;
+    if (!slot && !is_seed) {
+      fprintf(stderr, "Unknown option: %s\n", a);
+      print_usage(stderr);
+      return 1;
+    }
+    if (i + 1 >= argc) {
+      fprintf(stderr, "Option %s needs a value\n", a);
+      return 1;
+    }
+    const char* value = argv[++i];
+    if (slot) {
+      *slot = value;
+      continue;
+    }
+    char* end = nullptr;
+    unsigned long n = strtoul(value, &end, 10);
+    if (*value == 0 || *end != 0 || *value == '-') {
+      fprintf(stderr, "Bad seed: %s\n", value);
+      return 1;
+    }
+    o.seed = (unsigned)n;
+    o.seed_given = true;
+  }
+  return -1;
+}
+
+static bool set_media_folder(const char* dir) {
+  size_t len = strlen(dir);
+  bool slash = len > 0 && dir[len - 1] == '/';
+  if (len + (slash ? 0 : 1) >= sizeof media_folder) {
+    fprintf(stderr, "Path too long: %s\n", dir);
+    return false;
+  }
+  snprintf(media_folder, sizeof media_folder, "%s%s", dir, slash ? "" : "/");
+  return true;
+}
+
+static void shutdown_program() {
+  SDL_FreeSurface(screen);
+  free_screen2();
+  SDL_Quit();
+}
+
+int quindle_main(int argc, char** argv) {
+  Options options;
+  int status = parse_options(argc, argv, options);
+  if (status >= 0) return status;
+
+  atexit(SDL_Quit);
+  if (options.media) {
+    if (!set_media_folder(options.media)) return 1;
+  } else {
+    form_media_folder(argc > 0 ? argv[0] : "", media_folder);
+    if (!media_folder[0]) return 1;
+  }
+  if (options.trace && !trace_open(options.trace)) return 1;
+  if (options.record && !record_open(options.record)) return 1;
+
+  current_level = 1;
+  read_config();
+  read_options();
+  read_levels();
+  load_progress();
+  open_video("Quindle", config_width, config_height, full_screen);
+  // The script's key names come from SDL, which knows them once video is up.
+  if (options.script) {
+    char err[256];
+    if (!script_load(options.script, err, sizeof err)) {
+      fprintf(stderr, "%s: %s\n", options.script, err);
+      return 1;
+    }
+    clock_use_virtual(true);
+  }
+  board_origin_x = board_origin_y = 0;
+  if (screen_height == 600) board_origin_x = board_origin_y = 60;
+  if (sound_on) set_audio_levels(music_volume * 16, sfx_volume * 16);
+  apply_sfx_volume();
+  apply_music_volume();
+  if (options.seed_given || script_active())
+    srand(options.seed);
+  else
+    srand(SDL_GetTicks());
+  set_frame_period(1000 / frame_rate);
+  start_frame_clock();
+  running = true;
+  load_media();
+  enter_intro();
+  video_change_pending = false;
+  suspended = false;
+
+  script_frame = 0;
+  while (running) {
+    ++script_frame;
+    script_before_poll(script_frame);
+    poll_input();
+    if (SDL_GetAppState() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
+      restore_after_minimize();
+    if (!suspended) run_screen_handler();
+    script_after_handler(script_frame);
+    end_frame();
+    trace_frame(script_frame);
+    if (script_finished(script_frame)) break;
+  }
+
+  trace_close();
+  record_close(script_frame);
+  shutdown_program();
+  return 0;
+}

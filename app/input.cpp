@@ -1,0 +1,129 @@
+// Input: one event a frame into the `input` record, with a frame-counted delay
+// that keeps one press or a held stylus from acting on every frame.
+#include "app/input.h"
+#include <SDL/SDL.h>
+#include <cstring>
+#include "app/app.h"
+#include "app/pacer.h"
+#include "app/script.h"
+#include "platform/keys.h"
+
+InputState input;
+
+void reset_input() {
+  memset(input.keys, 0, sizeof input.keys);
+  input.key_pressed = false;
+  input.click_x = input.click_y = 0;
+  input.stylus_down = false;
+  input.last_key = 0;
+  input.input_delay = 0;
+  input.input_delay_frames = frame_rate;
+}
+
+void input_handled() {
+  input.input_delay = input.input_delay_frames;
+  input.key_pressed = false;
+}
+
+static bool in_table(int code) { return code >= 0 && code < (int)sizeof input.keys; }
+
+unsigned char key_down(int code) {
+  if (input.input_delay > 0 || !in_table(code)) return 0;
+  return input.keys[code];
+}
+
+unsigned char char_key_down(int c) { return key_down(c); }
+
+void clear_keys() {
+  memset(input.keys, 0, sizeof input.keys);
+  input.last_key = 0;
+}
+
+void clear_pointer() {
+  input.press_x = input.press_y = 0;
+  input.click_x = input.click_y = 0;
+  input.stylus_down = false;
+}
+
+int map_key(int device_code) {
+  switch (device_code) {
+    case 13: return KEY_FIRE;
+    case 37: return KEY_LEFT;
+    case 38: return KEY_UP;
+    case 39: return KEY_RIGHT;
+    case 40: return KEY_DOWN;
+    case 49: return KEY_RESTART;
+    case 50: return KEY_UP;
+    case 51: return KEY_SAVE_QUIT;
+    case 52: return KEY_LEFT;
+    case 53: return KEY_FIRE;
+    case 54: return KEY_RIGHT;
+    case 55: return KEY_MINIMIZE;
+    case 56: return KEY_DOWN;
+    case 57: return KEY_SOUND;
+    case 193: return KEY_RESTART;
+    case 194: return KEY_MINIMIZE;
+    case 195: return KEY_SAVE_QUIT;
+    case 196: return KEY_SOUND;
+    default: return device_code;
+  }
+}
+
+bool point_in_rect(int x, int y, int left, int top, int width, int height) {
+  return left < x && x < left + width && top < y && y < top + height;
+}
+
+bool action_key_down() {
+  for (int code = KEY_FIRE; code <= KEY_SOUND; ++code)
+    if (key_down(code)) return true;
+  return false;
+}
+
+void poll_input() {
+  if (input.key_pressed) input_handled();
+  if (input.input_delay > 0) --input.input_delay;
+  if (input.input_delay == 0 && input.stylus_down) {
+    input.click_x = input.press_x;
+    input.click_y = input.press_y;
+    input_handled();
+  }
+  SDL_Event event;
+  if (!SDL_PollEvent(&event)) return;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      record_event(script_frame, event.type, 0, event.button.x, event.button.y);
+      if (input.input_delay != 0) break;
+      input.press_x = input.click_x = event.button.x;
+      input.press_y = input.click_y = event.button.y;
+      input.stylus_down = true;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      record_event(script_frame, event.type, 0, event.button.x, event.button.y);
+      input.press_x = input.press_y = 0;
+      input.click_x = input.click_y = 0;
+      input.stylus_down = false;
+      input.input_delay = 0;
+      break;
+    case SDL_KEYDOWN: {
+      record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
+      if (input.input_delay != 0) break;
+      int code = map_key(device_key_code(event.key.keysym.sym));
+      input.last_key = code;
+      if (in_table(code)) input.keys[code] = 1;
+      input.key_pressed = true;
+      break;
+    }
+    case SDL_KEYUP: {
+      record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
+      int code = map_key(device_key_code(event.key.keysym.sym));
+      if (in_table(code)) input.keys[code] = 0;
+      input.input_delay = 0;
+      break;
+    }
+    case SDL_QUIT:
+      running = false;  // closing the window ends the game as "Exit" does
+      break;
+    default:
+      break;  // motion, focus and the rest are not the game's business
+  }
+}

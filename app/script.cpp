@@ -1,0 +1,271 @@
+// Scripted runs. A script replays input as real SDL events, one line an event:
+// "FRAME VERB [ARGS]" with the verbs key, keyup, press, release, lag, shot and
+// end. The trace writes the game's state once a frame; the recorder writes the
+// input the game takes, in the script's own format, so a game played by hand
+// can be replayed.
+#include "app/script.h"
+#include <SDL/SDL.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/app.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/motion.h"
+#include "gfx/video.h"
+#include "platform/clock.h"
+#include "res/sound.h"
+
+int script_frame = 0;
+
+namespace {
+
+enum Verb { VERB_KEY, VERB_KEYUP, VERB_PRESS, VERB_RELEASE, VERB_LAG, VERB_SHOT, VERB_END };
+
+struct ScriptEvent {
+  int frame;
+  Verb verb;
+  int a, b;          // key symbol, or x and y, or milliseconds
+  std::string file;  // shot
+};
+
+std::vector<ScriptEvent> events;  // in frame order, file order within a frame
+size_t next_event = 0;
+bool loaded = false;
+int last_frame = 0;  // the run ends after this frame
+FILE* trace_file = nullptr;
+FILE* record_file = nullptr;
+
+// The key symbol whose SDL name is `name`, or -1.
+int key_by_name(const char* name) {
+  for (int sym = 0; sym < SDLK_LAST; ++sym) {
+    const char* n = SDL_GetKeyName((SDLKey)sym);
+    if (n && strcmp(n, "unknown key") != 0 && strcmp(n, name) == 0) return sym;
+  }
+  return -1;
+}
+
+// A whole decimal number within low..high, else false.
+bool parse_int(const std::string& text, long low, long high, int* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = strtol(text.c_str(), &end, 10);
+  if (*end != 0 || v < low || v > high) return false;
+  *out = (int)v;
+  return true;
+}
+
+std::vector<std::string> split(const char* line) {
+  std::vector<std::string> words;
+  const char* p = line;
+  while (*p) {
+    while (*p && isspace((unsigned char)*p)) ++p;
+    const char* start = p;
+    while (*p && !isspace((unsigned char)*p)) ++p;
+    if (p > start) words.emplace_back(start, p);
+  }
+  return words;
+}
+
+// Parses one non-blank line; on failure sets why.
+bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, const char** why) {
+  if (!parse_int(w[0], 1, 100000000, &e.frame)) return *why = "bad frame number", false;
+  if (w.size() < 2) return *why = "missing verb", false;
+  const std::string& verb = w[1];
+  size_t args = w.size() - 2;
+  e.a = e.b = 0;
+  if (verb == "key" || verb == "keyup") {
+    e.verb = verb == "key" ? VERB_KEY : VERB_KEYUP;
+    // some names have spaces ("left shift"): the name is the rest of the line
+    std::string name;
+    for (size_t i = 2; i < w.size(); ++i) name += (i > 2 ? " " : "") + w[i];
+    if (name.empty()) return *why = "expected a key name", false;
+    e.a = key_by_name(name.c_str());
+    if (e.a < 0) return *why = "unknown key name", false;
+  } else if (verb == "press" || verb == "release") {
+    e.verb = verb == "press" ? VERB_PRESS : VERB_RELEASE;
+    if (args != 2 || !parse_int(w[2], 0, 65535, &e.a) || !parse_int(w[3], 0, 65535, &e.b))
+      return *why = "expected X Y (0..65535)", false;
+  } else if (verb == "lag") {
+    e.verb = VERB_LAG;
+    if (args != 1 || !parse_int(w[2], 0, 100000000, &e.a))
+      return *why = "expected milliseconds", false;
+  } else if (verb == "shot") {
+    e.verb = VERB_SHOT;
+    if (args != 1) return *why = "expected one file name", false;
+    e.file = w[2];
+  } else if (verb == "end") {
+    e.verb = VERB_END;
+    if (args != 0) return *why = "end takes no arguments", false;
+  } else {
+    return *why = "unknown verb", false;
+  }
+  return true;
+}
+
+void push_key(Uint8 type, int sym) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = type;
+  e.key.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = (SDLKey)sym;
+  SDL_PushEvent(&e);
+}
+
+void push_button(Uint8 type, int x, int y) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = type;
+  e.button.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = (Uint16)x;
+  e.button.y = (Uint16)y;
+  SDL_PushEvent(&e);
+}
+
+template <class F>
+void for_frame(int frame, F f) {
+  // events are sorted, so those of `frame` follow next_event's position
+  size_t i = next_event;
+  while (i < events.size() && events[i].frame < frame) ++i;
+  for (; i < events.size() && events[i].frame == frame; ++i) f(events[i]);
+}
+
+}  // namespace
+
+bool script_load(const char* path, char* err, int err_size) {
+  events.clear();
+  next_event = 0;
+  loaded = false;
+  last_frame = 0;
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    snprintf(err, err_size, "couldn't open the script");
+    return false;
+  }
+  char line[1024];
+  int number = 0;
+  int end_frame = 0;
+  bool ok = true;
+  while (fgets(line, sizeof line, f)) {
+    ++number;
+    if (!strchr(line, '\n') && !feof(f)) {
+      snprintf(err, err_size, "line %d: line too long", number);
+      ok = false;
+      break;
+    }
+    std::vector<std::string> words = split(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    ScriptEvent e;
+    const char* why = "";
+    if (!parse_line(words, e, &why)) {
+      snprintf(err, err_size, "line %d: %s", number, why);
+      ok = false;
+      break;
+    }
+    if (e.verb == VERB_END && (end_frame == 0 || e.frame < end_frame)) end_frame = e.frame;
+    if (e.frame > last_frame) last_frame = e.frame;
+    events.push_back(e);
+  }
+  fclose(f);
+  if (!ok) {
+    events.clear();
+    last_frame = 0;
+    return false;
+  }
+  if (end_frame) last_frame = end_frame;
+  if (last_frame < 1) last_frame = 1;  // an empty script still runs one frame
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
+  loaded = true;
+  return true;
+}
+
+bool script_active() { return loaded; }
+
+void script_before_poll(int frame) {
+  if (!loaded) return;
+  for_frame(frame, [](const ScriptEvent& e) {
+    switch (e.verb) {
+      case VERB_KEY: push_key(SDL_KEYDOWN, e.a); break;
+      case VERB_KEYUP: push_key(SDL_KEYUP, e.a); break;
+      case VERB_PRESS: push_button(SDL_MOUSEBUTTONDOWN, e.a, e.b); break;
+      case VERB_RELEASE: push_button(SDL_MOUSEBUTTONUP, e.a, e.b); break;
+      case VERB_LAG: clock_advance((uint32_t)e.a); break;
+      default: break;
+    }
+  });
+}
+
+void script_after_handler(int frame) {
+  if (!loaded) return;
+  for_frame(frame, [](const ScriptEvent& e) {
+    if (e.verb != VERB_SHOT) return;
+    if (!screen || SDL_SaveBMP(screen, e.file.c_str()) < 0)
+      fprintf(stderr, "Couldn't save %s: %s\n", e.file.c_str(), SDL_GetError());
+  });
+  while (next_event < events.size() && events[next_event].frame <= frame) ++next_event;
+}
+
+bool script_finished(int frame) { return loaded && frame >= last_frame; }
+
+bool trace_open(const char* path) {
+  trace_file = fopen(path, "wb");
+  if (!trace_file) fprintf(stderr, "Couldn't write %s\n", path);
+  return trace_file != nullptr;
+}
+
+static const char* or_dash(const char* text) { return text[0] ? text : "-"; }
+
+void trace_frame(int frame) {
+  if (!trace_file) return;
+  fprintf(trace_file, "%d %s %s %d %d %d %d %d %d %d %d %d %s\n", frame, or_dash(current_screen),
+          or_dash(current_phase), frame_rate, current_level, (int)piece_sprite.x,
+          (int)piece_sprite.y, move_direction, undo_count, sound_on, music_level, sfx_level,
+          or_dash(music.name));
+  fflush(trace_file);
+}
+
+void trace_close() {
+  if (trace_file) fclose(trace_file);
+  trace_file = nullptr;
+}
+
+bool record_open(const char* path) {
+  record_file = fopen(path, "wb");
+  if (!record_file) {
+    fprintf(stderr, "Couldn't write %s\n", path);
+    return false;
+  }
+  fprintf(record_file, "# recorded input: FRAME VERB [ARGS]\n");
+  return true;
+}
+
+void record_event(int frame, int sdl_type, int sym, int x, int y) {
+  if (!record_file) return;
+  switch (sdl_type) {
+    case SDL_KEYDOWN:
+      fprintf(record_file, "%d key %s\n", frame, SDL_GetKeyName((SDLKey)sym));
+      break;
+    case SDL_KEYUP:
+      fprintf(record_file, "%d keyup %s\n", frame, SDL_GetKeyName((SDLKey)sym));
+      break;
+    case SDL_MOUSEBUTTONDOWN: fprintf(record_file, "%d press %d %d\n", frame, x, y); break;
+    case SDL_MOUSEBUTTONUP: fprintf(record_file, "%d release %d %d\n", frame, x, y); break;
+    default: break;
+  }
+  fflush(record_file);
+}
+
+void record_close(int frame) {
+  if (!record_file) return;
+  fprintf(record_file, "%d end\n", frame);
+  fclose(record_file);
+  record_file = nullptr;
+}

@@ -1,0 +1,149 @@
+// The display and its three off-screen layers, and the copies between them.
+#include "gfx/video.h"
+#include <cstdio>
+#include <cstdlib>
+#include "res/sound.h"
+
+SDL_Surface* screen = nullptr;
+SDL_Surface* screen2[3] = {nullptr, nullptr, nullptr};
+int screen_width = 0, screen_height = 0;
+
+int video_depth(int display_bpp) {
+  if (display_bpp > 8) return display_bpp;
+  fprintf(stderr, "forced 16 bpp mode\n");
+  return 16;
+}
+
+int video_mode_height(int width, int height, int current_w, int current_h) {
+  // A square display gets a square mode; a display that reports no size
+  // (the dummy driver says 0 x 0) is no square display.
+  if (current_w > 0 && current_w == current_h) return width;
+  return height;
+}
+
+Uint32 first_mode_flags(int full_screen) {
+  Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT;
+  // Only the FullScreen option takes over the desktop: a small game in a
+  // window must not change the desktop's screen mode.
+  if (full_screen == 1) flags |= SDL_FULLSCREEN;
+  return flags;
+}
+
+void open_video(const char* caption, int width, int height, int full_screen) {
+  screen_width = width;
+  screen_height = height;
+  if (SDL_Init(SDL_INIT_VIDEO) < 0)
+    fprintf(stderr, "Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+  speaker.open(22050, 16, true, 1, 16);
+  if (SDL_NumJoysticks() > 0 && SDL_JoystickOpen(0) == nullptr)
+    fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  int depth = video_depth(info ? info->vfmt->BitsPerPixel : 0);
+  if (info) screen_height = video_mode_height(screen_width, screen_height, info->current_w,
+                                              info->current_h);
+
+  Uint32 flags = first_mode_flags(full_screen);
+  if (SDL_VideoModeOK(screen_width, screen_height, depth, flags) == 0) {
+    fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
+            depth, SDL_GetError());
+    flags &= SDL_FULLSCREEN;  // the same mode in system memory
+  }
+  screen = SDL_SetVideoMode(screen_width, screen_height, depth, flags);
+  if (!screen) {
+    fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
+            depth, SDL_GetError());
+    exit(1);
+  }
+  for (int n = 0; n < 3; ++n) {
+    screen2[n] = SDL_DisplayFormat(screen);
+    if (!screen2[n]) {
+      fprintf(stderr, "Couldn't create screen layer %d: %s\n", n, SDL_GetError());
+      exit(1);
+    }
+  }
+  SDL_WM_SetCaption(caption, nullptr);
+}
+
+void reopen_video(const char* caption, int full_screen) {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | (full_screen ? SDL_FULLSCREEN : 0);
+  screen = SDL_SetVideoMode(screen_width, screen_height, 0, flags);
+  if (!screen) screen = SDL_SetVideoMode(screen_width, screen_height, 0, flags & SDL_FULLSCREEN);
+  if (!screen) {
+    // Nothing could be drawn any more: end as a failed start-up does.
+    fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height, 0,
+            SDL_GetError());
+    exit(1);
+  }
+  SDL_WM_SetCaption(caption, nullptr);
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+void flip() {
+  if (SDL_Flip(screen) == -1) fprintf(stderr, "No flip");
+}
+
+void screen_screen2(int n) {
+  SDL_Rect to = {0, 0, 0, 0};
+  if (SDL_BlitSurface(screen, nullptr, screen2[n], &to) < 0)
+    fprintf(stderr, "Blit error: screen_screen2(int n)\n");
+}
+
+void screen2_screen(int n) {
+  SDL_Rect to = {0, 0, 0, 0};
+  if (SDL_BlitSurface(screen2[n], nullptr, screen, &to) < 0)
+    fprintf(stderr, "Blit error: screen2_screen(int n)");
+}
+
+void screen2_screen(int n, int pos_x, int pos_y) {
+  SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0};
+  if (SDL_BlitSurface(screen2[n], nullptr, screen, &to) < 0)
+    fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
+}
+
+void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
+  SDL_Rect from = {(Sint16)x, (Sint16)y, (Uint16)x1, (Uint16)y1};
+  SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0};
+  if (SDL_BlitSurface(screen2[n], &from, screen, &to) < 0)
+    fprintf(stderr,
+            "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, "
+            "int y1)");
+}
+
+void free_screen2() {
+  for (int n = 0; n < 3; ++n) {
+    if (screen2[n]) SDL_FreeSurface(screen2[n]);
+    screen2[n] = nullptr;
+  }
+}
+
+void put_pixel(int x, int y, Uint32 pixel, SDL_Surface* surface) {
+  if (x < 0 || x >= surface->w || y < 0 || y >= surface->h) return;
+  int bpp = surface->format->BytesPerPixel;
+  Uint8* p = (Uint8*)surface->pixels + y * surface->pitch + x * bpp;
+  switch (bpp) {
+    case 1: *p = (Uint8)pixel; break;
+    case 2: *(Uint16*)p = (Uint16)pixel; break;
+    case 3:
+      p[0] = pixel & 0xff;
+      p[1] = (pixel >> 8) & 0xff;
+      p[2] = (pixel >> 16) & 0xff;
+      break;
+    case 4: *(Uint32*)p = pixel; break;
+    default: break;
+  }
+}
+
+static bool needs_lock(SDL_Surface* surface) {
+  return surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
+}
+
+void lock_surface(SDL_Surface* surface) {
+  if (needs_lock(surface) && SDL_LockSurface(surface) < 0)
+    fprintf(stderr, "Can't lock screen: %s\n", SDL_GetError());
+}
+
+void unlock_surface(SDL_Surface* surface) {
+  if (needs_lock(surface)) SDL_UnlockSurface(surface);
+}
