@@ -1,0 +1,153 @@
+// Whole-program runs for the tests (see program.h).
+#include "tests/support/program.h"
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string read_file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+static void write_file_text(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+TempMedia::TempMedia(const char* build_dir) {
+  char pattern[] = "/tmp/quindle-test-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    perror("mkdtemp");
+    abort();
+  }
+  root_ = pattern;
+  dir_ = root_ + "/media/";
+  fs::create_directories(dir_);
+  std::error_code ec;
+  fs::path source = fs::path(build_dir) / "media";
+  if (build_dir[0] && fs::is_directory(source))
+    fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             ec);
+  if (ec) fprintf(stderr, "copying %s: %s\n", source.c_str(), ec.message().c_str());
+}
+
+TempMedia::~TempMedia() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void TempMedia::write(const std::string& name, const std::string& content) const {
+  write_file_text(path(name), content);
+}
+
+void TempMedia::remove(const std::string& name) const {
+  std::error_code ec;
+  fs::remove(path(name), ec);
+}
+
+bool TempMedia::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+std::string TempMedia::read(const std::string& name) const { return read_file_text(path(name)); }
+
+std::vector<TraceLine> parse_trace(const std::string& text, bool* ok) {
+  std::vector<TraceLine> lines;
+  if (ok) *ok = true;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::istringstream f(line);
+    std::vector<std::string> w;
+    std::string word;
+    while (f >> word) w.push_back(word);
+    if (w.size() < 13) {
+      if (ok) *ok = false;
+      continue;
+    }
+    TraceLine t;
+    t.frame = atoi(w[0].c_str());
+    t.screen = w[1];
+    t.phase = w[2];
+    t.frame_rate = atoi(w[3].c_str());
+    t.level = atoi(w[4].c_str());
+    t.piece_x = atoi(w[5].c_str());
+    t.piece_y = atoi(w[6].c_str());
+    t.move_direction = atoi(w[7].c_str());
+    t.undo_count = atoi(w[8].c_str());
+    t.sound_on = atoi(w[9].c_str());
+    t.music_level = atoi(w[10].c_str());
+    t.sfx_level = atoi(w[11].c_str());
+    t.music_name = w[12];
+    t.extra.assign(w.begin() + 13, w.end());
+    lines.push_back(t);
+  }
+  return lines;
+}
+
+ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
+                           int timeout_seconds, const char* binary) {
+  ProgramRun run;
+  std::string out_path = cwd + "/.stdout", err_path = cwd + "/.stderr";
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    run.err = "fork failed";
+    return run;
+  }
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    alarm((unsigned)timeout_seconds);  // survives exec: a hung run is killed
+    execv(binary, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+  }
+  run.out = read_file_text(out_path);
+  run.err = read_file_text(err_path);
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  return run;
+}
+
+ProgramRun run_program(const TempMedia& media, const std::string& script,
+                       const std::vector<std::string>& args, int timeout_seconds,
+                       const char* binary) {
+  std::string script_path = media.root() + "/script.txt";
+  std::string trace_path = media.root() + "/trace.txt";
+  write_file_text(script_path, script);
+  unlink(trace_path.c_str());
+  std::vector<std::string> all = {"--media", media.dir(), "--script", script_path, "--trace",
+                                  trace_path};
+  all.insert(all.end(), args.begin(), args.end());
+  ProgramRun run = run_program_raw(all, media.root(), timeout_seconds, binary);
+  run.trace_text = read_file_text(trace_path);
+  run.trace = parse_trace(run.trace_text, &run.trace_ok);
+  return run;
+}
