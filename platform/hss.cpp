@@ -1,30 +1,455 @@
-// Our stand-in for the handheld's sound library (first cut: accepts every call, silent).
+// Our stand-in for the handheld's sound library.
+//
+// Music: libxmp decodes the module; the speaker pulls 16-bit stereo from it in
+// render(). Effects: SDL's WAV loader, converted once at load time to 16-bit stereo
+// at the output rate (the rate change is ours: SDL 1.2 only gets powers of two
+// right). render() adds everything in 32 bits, each part scaled by its volume
+// over 64, and clamps to 16 bits; the SDL audio callback only calls render().
+//
+// Sharing with the audio thread: the speaker holds shared pointers to the decoded
+// module and waves, so a music or sound object may be reloaded or destroyed while
+// its data is still sounding. The game's thread changes the speaker only under
+// SDL_LockAudio, and never decodes or frees inside the lock.
+//
+// Loading from memory has no size argument, so the size is read from the data:
+// - ProTracker module: 1084-byte header + patterns × 64 rows × channels × 4 bytes
+//   + the sum of the 31 sample lengths (in words) × 2, where patterns is the largest
+//   of the 128 order slots + 1 and channels comes from the signature at byte 1080
+//   ("M.K.", "M!K!", "FLT4", "4CHN": 4; "FLT8", "OCTA", "CD81": 8; "nCHN"; "nnCH").
+// - Wave: the RIFF chunk size + 8.
+// Anything else is refused with a message.
 #include "platform/hss.h"
+
+#include <SDL/SDL.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
-struct hssMusic::Impl {};
-struct hssSound::Impl {};
+namespace {
 
-hssSpeaker::hssSpeaker() {}
-hssSpeaker::~hssSpeaker() {}
-int hssSpeaker::open(unsigned, unsigned, bool, unsigned, unsigned) { return -1; }
-void hssSpeaker::volumeSounds(unsigned) {}
-void hssSpeaker::volumeMusics(unsigned) {}
-int hssSpeaker::playSound(hssSound*, unsigned) { return -1; }
-int hssSpeaker::playMusic(hssMusic*, unsigned) { return -1; }
-void hssSpeaker::stopMusics() {}
-void hssSpeaker::render(int16_t* out, int frames) {
-  if (frames > 0) memset(out, 0, sizeof(int16_t) * 2 * frames);
+// A decoded module and its player state. `active`, `looping` and the context are
+// read by the audio thread; the game's thread changes them under the lock or while
+// the player is not attached to any speaker.
+struct Player {
+  xmp_context ctx = nullptr;
+  bool started = false;
+  bool active = false;
+  bool looping = false;
+  Player() : ctx(xmp_create_context()) {}
+  ~Player() {
+    if (started) xmp_end_player(ctx);
+    xmp_free_context(ctx);  // releases the module too
+  }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+};
+
+// A wave in the output format: interleaved 16-bit stereo.
+struct Wave {
+  std::vector<int16_t> samples;
+  int frames = 0;
+};
+
+struct Voice {
+  const hssSound* owner = nullptr;  // only compared, never followed
+  std::shared_ptr<const Wave> wave;
+  int pos = 0;
+  bool active = false;
+};
+
+struct AudioLock {
+  AudioLock() { SDL_LockAudio(); }
+  ~AudioLock() { SDL_UnlockAudio(); }
+};
+
+const unsigned DEFAULT_RATE = 22050;
+const int DEFAULT_VOICES = 16;
+const int BLOCK = 512;  // frames mixed per step; also the device buffer
+
+hssSpeaker* device_speaker = nullptr;  // the speaker SDL's callback feeds
+unsigned wave_rate = DEFAULT_RATE;     // waves are converted to the last opened rate
+
+// The game widens each path byte to UTF-16; file systems here take UTF-8.
+std::string narrow_path(const unsigned short* path) {
+  std::string out;
+  if (!path) return out;
+  for (size_t i = 0; path[i]; i++) {
+    uint32_t c = path[i];
+    if (c >= 0xD800 && c < 0xDC00 && path[i + 1] >= 0xDC00 && path[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
+      i++;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
-bool hssSpeaker::is_open() const { return false; }
 
-hssMusic::hssMusic() : impl(nullptr) {}
-hssMusic::~hssMusic() {}
-void hssMusic::loop(bool) {}
-int hssMusic::load(const unsigned short*) { return -1; }
-int hssMusic::load(void*, bool) { return -1; }
+int module_channels(const unsigned char* sig) {
+  auto is = [&](const char* s) { return memcmp(sig, s, 4) == 0; };
+  auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+  if (is("M.K.") || is("M!K!") || is("FLT4") || is("4CHN")) return 4;
+  if (is("FLT8") || is("OCTA") || is("CD81")) return 8;
+  if (digit(sig[0]) && memcmp(sig + 1, "CHN", 3) == 0) return sig[0] - '0';
+  if (digit(sig[0]) && digit(sig[1]) && sig[2] == 'C' && sig[3] == 'H')
+    return (sig[0] - '0') * 10 + (sig[1] - '0');
+  return 0;
+}
 
-hssSound::hssSound() : impl(nullptr) {}
-hssSound::~hssSound() {}
-int hssSound::load(const unsigned short*) { return -1; }
-int hssSound::load(void*, bool) { return -1; }
+// Byte size of a ProTracker module, or 0 when the data is not one.
+long module_size(const unsigned char* d) {
+  if (memcmp(d, "RIFF", 4) == 0) return 0;  // a wave: its header is shorter than ours
+  int channels = module_channels(d + 1080);
+  if (channels <= 0) return 0;
+  int patterns = 0;
+  for (int i = 0; i < 128; i++) patterns = std::max(patterns, d[952 + i] + 1);
+  long samples = 0;
+  for (int i = 0; i < 31; i++) {
+    const unsigned char* len = d + 20 + 30 * i + 22;
+    samples += ((len[0] << 8) | len[1]) * 2L;
+  }
+  return 1084 + long(patterns) * 64 * channels * 4 + samples;
+}
+
+// Byte size of a RIFF file, or 0 when the data is not one.
+long riff_size(const unsigned char* d) {
+  if (memcmp(d, "RIFF", 4) != 0) return 0;
+  uint32_t chunk = d[4] | (d[5] << 8) | (d[6] << 16) | (uint32_t(d[7]) << 24);
+  if (chunk < 4 || chunk > (1u << 30)) return 0;
+  return long(chunk) + 8;
+}
+
+std::shared_ptr<Player> load_module(const char* path, const void* data, long size,
+                                     const char* what) {
+  auto player = std::make_shared<Player>();
+  int r = -XMP_ERROR_SYSTEM;
+  if (player->ctx)
+    r = data ? xmp_load_module_from_memory(player->ctx, data, size)
+             : xmp_load_module(player->ctx, path);
+  if (r != 0) {
+    fprintf(stderr, "Couldn't load %s\n", what);
+    return nullptr;
+  }
+  return player;
+}
+
+// Linear interpolation from `rate_in` to `rate_out`, stereo.
+std::vector<int16_t> resample(const int16_t* in, int frames, unsigned rate_in,
+                              unsigned rate_out, int* frames_out) {
+  int n = int(int64_t(frames) * rate_out / rate_in);
+  if (frames > 0 && n == 0) n = 1;
+  std::vector<int16_t> out(size_t(n) * 2);
+  for (int j = 0; j < n; j++) {
+    int64_t pos = int64_t(j) * rate_in * 65536 / rate_out;
+    int i = int(pos / 65536), f = int(pos % 65536);
+    int k = std::min(i + 1, frames - 1);
+    for (int c = 0; c < 2; c++) {
+      int64_t s = int64_t(in[2 * i + c]) * (65536 - f) + int64_t(in[2 * k + c]) * f;
+      out[2 * j + c] = int16_t(s / 65536);
+    }
+  }
+  *frames_out = n;
+  return out;
+}
+
+// Reads a wave (the stream is closed) and converts it to the output format.
+std::shared_ptr<const Wave> load_wave(SDL_RWops* rw, const char* what) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    fprintf(stderr, "Couldn't load %s: %s\n", what, SDL_GetError());
+    return nullptr;
+  }
+  // Format and channels through SDL; the rate is changed below.
+  SDL_AudioCVT cvt;
+  if (spec.freq <= 0 ||
+      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
+                        spec.freq) < 0) {
+    fprintf(stderr, "Couldn't load %s: unsupported wave format\n", what);
+    SDL_FreeWAV(buf);
+    return nullptr;
+  }
+  std::vector<Uint8> work(size_t(len) * std::max(cvt.len_mult, 1) + 4);
+  memcpy(work.data(), buf, len);
+  SDL_FreeWAV(buf);
+  int bytes = int(len);
+  if (cvt.needed) {
+    cvt.buf = work.data();
+    cvt.len = int(len);
+    if (SDL_ConvertAudio(&cvt) < 0) {
+      fprintf(stderr, "Couldn't load %s: %s\n", what, SDL_GetError());
+      return nullptr;
+    }
+    bytes = cvt.len_cvt;
+  }
+  auto wave = std::make_shared<Wave>();
+  int frames = bytes / 4;
+  const int16_t* pcm = reinterpret_cast<const int16_t*>(work.data());
+  if (unsigned(spec.freq) == wave_rate) {
+    wave->samples.assign(pcm, pcm + size_t(frames) * 2);
+    wave->frames = frames;
+  } else {
+    wave->samples = resample(pcm, frames, spec.freq, wave_rate, &wave->frames);
+  }
+  return wave;
+}
+
+void audio_callback(void* speaker, Uint8* stream, int len) {
+  static_cast<hssSpeaker*>(speaker)->render(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+}  // namespace
+
+struct hssSpeaker::Impl {
+  bool open = false;
+  unsigned rate = DEFAULT_RATE;
+  unsigned music_volume = 64, sound_volume = 64;
+  std::shared_ptr<Player> music;
+  std::vector<Voice> voices = std::vector<Voice>(DEFAULT_VOICES);
+};
+
+struct hssMusic::Impl {
+  std::shared_ptr<Player> player;
+  bool looping = false;
+};
+
+struct hssSound::Impl {
+  std::shared_ptr<const Wave> wave;
+};
+
+hssSpeaker::hssSpeaker() : impl(new Impl) {}
+
+hssSpeaker::~hssSpeaker() {
+  if (impl->open) {
+    SDL_CloseAudio();  // waits for the callback; harmless after SDL_Quit
+    device_speaker = nullptr;
+  }
+  delete impl;
+}
+
+int hssSpeaker::open(unsigned rate, unsigned, bool, unsigned, unsigned b) {
+  if (impl->open) {
+    SDL_CloseAudio();
+    impl->open = false;
+    device_speaker = nullptr;
+  }
+  impl->rate = rate ? std::min(std::max(rate, 8000u), 48000u) : DEFAULT_RATE;
+  wave_rate = impl->rate;
+  {
+    AudioLock lock;
+    impl->voices.resize(b ? std::min(b, 64u) : DEFAULT_VOICES);
+  }
+  if (device_speaker) {
+    fprintf(stderr, "Couldn't open audio: the device is in use\n");
+    return -1;
+  }
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+    fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+    return -1;
+  }
+  SDL_AudioSpec want;
+  memset(&want, 0, sizeof want);
+  want.freq = int(impl->rate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = BLOCK;
+  want.callback = audio_callback;
+  want.userdata = this;
+  // No obtained spec: SDL then converts from exactly this format if it must.
+  if (SDL_OpenAudio(&want, nullptr) < 0) {
+    fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+    return -1;
+  }
+  impl->open = true;
+  device_speaker = this;
+  SDL_PauseAudio(0);
+  return 0;
+}
+
+void hssSpeaker::volumeSounds(unsigned volume) {
+  AudioLock lock;
+  impl->sound_volume = std::min(volume, 64u);
+}
+
+void hssSpeaker::volumeMusics(unsigned volume) {
+  AudioLock lock;
+  impl->music_volume = std::min(volume, 64u);
+}
+
+int hssSpeaker::playSound(hssSound* sound, unsigned) {
+  if (!sound || !sound->impl->wave) return -1;
+  std::shared_ptr<const Wave> wave = sound->impl->wave, old;
+  int chosen;
+  {
+    AudioLock lock;
+    std::vector<Voice>& voices = impl->voices;
+    // The same effect again restarts it; else a free voice; else the oldest.
+    chosen = -1;
+    for (size_t i = 0; i < voices.size() && chosen < 0; i++)
+      if (voices[i].owner == sound) chosen = int(i);
+    for (size_t i = 0; i < voices.size() && chosen < 0; i++)
+      if (!voices[i].active) chosen = int(i);
+    if (chosen < 0) {
+      chosen = 0;
+      for (size_t i = 1; i < voices.size(); i++)
+        if (voices[i].pos > voices[chosen].pos) chosen = int(i);
+    }
+    Voice& v = voices[chosen];
+    old = std::move(v.wave);
+    v.owner = sound;
+    v.wave = std::move(wave);
+    v.pos = 0;
+    v.active = true;
+  }
+  return chosen;  // `old` is freed here, outside the lock
+}
+
+int hssSpeaker::playMusic(hssMusic* music, unsigned) {
+  std::shared_ptr<Player> player = music ? music->impl->player : nullptr, old;
+  {
+    AudioLock lock;
+    old = std::move(impl->music);
+    impl->music.reset();
+  }
+  if (!player) return -1;
+  // Detached now, so the player can be restarted without the lock.
+  if (player->started) xmp_end_player(player->ctx);
+  player->started = xmp_start_player(player->ctx, int(impl->rate), 0) == 0;
+  if (!player->started) {
+    fprintf(stderr, "Couldn't start the music\n");
+    return -1;
+  }
+  // Every start resets the separation to hard Amiga panning; soften it.
+  xmp_set_player(player->ctx, XMP_PLAYER_MIX, 50);
+  AudioLock lock;
+  player->looping = music->impl->looping;
+  player->active = true;
+  impl->music = std::move(player);
+  return 0;
+}
+
+void hssSpeaker::stopMusics() {
+  std::shared_ptr<Player> old;
+  AudioLock lock;
+  old = std::move(impl->music);
+  impl->music.reset();
+  // old may be the last owner: freed after the unlock (declared before the lock)
+}
+
+void hssSpeaker::render(int16_t* out, int frames) {
+  int16_t music_buf[BLOCK * 2];
+  int32_t fx[BLOCK * 2];
+  const int32_t mv = int32_t(impl->music_volume), sv = int32_t(impl->sound_volume);
+  while (frames > 0) {
+    int n = std::min(frames, BLOCK);
+    Player* p = impl->music.get();
+    bool music_on = p && p->active;
+    // Loop 1 returns -1 at the end and writes nothing: from then on, silence.
+    if (music_on &&
+        xmp_play_buffer(p->ctx, music_buf, n * 4, p->looping ? 0 : 1) != 0) {
+      p->active = false;
+      music_on = false;
+    }
+    bool fx_on = false;
+    for (Voice& v : impl->voices) {
+      if (!v.active) continue;
+      if (!fx_on) {
+        memset(fx, 0, sizeof(int32_t) * 2 * n);
+        fx_on = true;
+      }
+      int k = std::min(n, v.wave->frames - v.pos);
+      const int16_t* s = v.wave->samples.data() + size_t(v.pos) * 2;
+      for (int i = 0; i < 2 * k; i++) fx[i] += s[i];
+      v.pos += k;
+      if (v.pos >= v.wave->frames) v.active = false;
+    }
+    for (int i = 0; i < 2 * n; i++) {
+      int32_t acc = 0;
+      if (music_on) acc += music_buf[i] * mv;
+      if (fx_on) acc += fx[i] * sv;
+      acc /= 64;
+      out[i] = int16_t(std::min(32767, std::max(-32768, acc)));
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+bool hssSpeaker::is_open() const { return impl->open; }
+unsigned hssSpeaker::music_volume() const { return impl->music_volume; }
+unsigned hssSpeaker::sound_volume() const { return impl->sound_volume; }
+bool hssSpeaker::music_playing() const { return impl->music && impl->music->active; }
+
+hssMusic::hssMusic() : impl(new Impl) {}
+hssMusic::~hssMusic() { delete impl; }
+
+void hssMusic::loop(bool on) {
+  impl->looping = on;
+  if (impl->player) {
+    AudioLock lock;
+    impl->player->looping = on;
+  }
+}
+
+// A new module takes effect at the next playMusic; one still playing goes on.
+int hssMusic::load(const unsigned short* path) {
+  std::string name = narrow_path(path);
+  impl->player = load_module(name.c_str(), nullptr, 0, name.c_str());
+  return impl->player ? 0 : -1;
+}
+
+int hssMusic::load(void* data, bool) {
+  long size = data ? module_size(static_cast<const unsigned char*>(data)) : 0;
+  if (size <= 0) {
+    fprintf(stderr, "Couldn't load module from memory: not a ProTracker module\n");
+    impl->player.reset();
+    return -1;
+  }
+  impl->player = load_module(nullptr, data, size, "module from memory");
+  return impl->player ? 0 : -1;
+}
+
+bool hssMusic::loaded() const { return impl->player != nullptr; }
+void hssMusic::unload() { impl->player.reset(); }
+
+hssSound::hssSound() : impl(new Impl) {}
+hssSound::~hssSound() { delete impl; }
+
+int hssSound::load(const unsigned short* path) {
+  std::string name = narrow_path(path);
+  impl->wave = load_wave(SDL_RWFromFile(name.c_str(), "rb"), name.c_str());
+  return impl->wave ? 0 : -1;
+}
+
+int hssSound::load(void* data, bool) {
+  long size = data ? riff_size(static_cast<const unsigned char*>(data)) : 0;
+  if (size <= 0) {
+    fprintf(stderr, "Couldn't load wave from memory: not a RIFF file\n");
+    impl->wave.reset();
+    return -1;
+  }
+  impl->wave = load_wave(SDL_RWFromConstMem(data, int(size)), "wave from memory");
+  return impl->wave ? 0 : -1;
+}
+
+int hssSound::frames() const { return impl->wave ? impl->wave->frames : 0; }
+void hssSound::unload() { impl->wave.reset(); }

@@ -1,5 +1,8 @@
-// Our stand-in for the handheld's sound library: module music and wave effects
-// mixed into one SDL audio stream. Members and arguments are the ones the game uses.
+// Our stand-in for the handheld's sound library: module music (libxmp) and wave
+// effects (SDL's WAV loader) mixed by render() into one SDL audio stream.
+// Members and arguments are the ones the game uses. All calls are made from the
+// game's thread; the SDL audio callback only calls render(). Without an audio
+// device every call still works and nothing is heard.
 #pragma once
 #include <cstdint>
 #include <cstddef>
@@ -11,16 +14,30 @@ class hssSpeaker {
  public:
   hssSpeaker();
   ~hssSpeaker();
-  // rate, bits, stereo, ..., ...: the game passes 22050, 16, true, 1, 16.
+  // rate, bits, stereo, music voices, effect voices: the game passes
+  // 22050, 16, true, 1, 16. The stream is always 16-bit stereo at `rate`
+  // (the format render() writes); up to `b` effects sound at once.
+  // Returns 0, or -1 when there is no audio device (the game then runs silent).
   int open(unsigned rate, unsigned bits, bool stereo, unsigned a, unsigned b);
-  void volumeSounds(unsigned volume);   // 0..64
-  void volumeMusics(unsigned volume);   // 0..64
+  void volumeSounds(unsigned volume);   // 0..64, also for effects already playing
+  void volumeMusics(unsigned volume);   // 0..64, also for music already playing
+  // Starts the effect at once; an effect already playing starts again from its
+  // beginning. The second argument is accepted and not used. Returns the voice or -1.
   int playSound(hssSound* sound, unsigned channel);
+  // Starts the module from its beginning, replacing any music playing. The
+  // second argument is accepted and not used. Returns 0, or -1 when nothing is loaded.
   int playMusic(hssMusic* music, unsigned flags);
   void stopMusics();
   // Mixes `frames` stereo frames of music and effects into out (2 × frames samples).
   void render(int16_t* out, int frames);
   bool is_open() const;
+  // For tests: the volumes last set, and whether music is sounding.
+  unsigned music_volume() const;
+  unsigned sound_volume() const;
+  bool music_playing() const;
+
+  struct Impl;
+  Impl* impl;
 };
 
 class hssMusic {
@@ -28,9 +45,12 @@ class hssMusic {
   hssMusic();
   ~hssMusic();
   void loop(bool on);
-  int load(const unsigned short* path);   // UTF-16 path
-  int load(void* data, bool copy);        // module bytes; we always copy
-  // implementation state is private to platform/hss.cpp
+  int load(const unsigned short* path);   // UTF-16 path; 0 or -1
+  // Module bytes; we always copy, so the caller may free them at once. The size
+  // is worked out from the ProTracker header (see platform/hss.cpp). 0 or -1.
+  int load(void* data, bool copy);
+  bool loaded() const;
+  void unload();                          // holds nothing afterwards: plays nothing
   struct Impl;
   Impl* impl;
 };
@@ -39,8 +59,10 @@ class hssSound {
  public:
   hssSound();
   ~hssSound();
-  int load(const unsigned short* path);   // UTF-16 path
-  int load(void* data, bool copy);        // RIFF WAVE bytes; we always copy
+  int load(const unsigned short* path);   // UTF-16 path; 0 or -1
+  int load(void* data, bool copy);        // RIFF WAVE bytes; we always copy. 0 or -1
+  int frames() const;                     // length after conversion, 0 when not loaded
+  void unload();                          // holds nothing afterwards: plays nothing
   struct Impl;
   Impl* impl;
 };
