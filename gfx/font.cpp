@@ -1,10 +1,110 @@
-// Bitmap fonts: reading the metrics file and the click test on the last text.
+// Bitmap fonts: reading the metrics file beside a glyph sheet, and the click
+// test on the box of the last printed text.
 #include "gfx/font.h"
 
-void Font::load_metrics(const char*, const char*, int sw, int rh) {
-  space_width = sw;
-  row_height = rh;
-  highlight = 0;
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include "app/app.h"
+
+namespace {
+
+// Glyph numbers are signed bytes, so no more than 128 glyphs can be drawn.
+const int MAX_GLYPHS = 128;
+
+bool skip_chars(FILE* f, int n) {
+  for (int i = 0; i < n; i++)
+    if (getc(f) == EOF) return false;
+  return true;
 }
 
-bool Font::hit(int, int) { return false; }
+// One decimal integer read as "%d" would (leading white space skipped), but
+// refusing overflow instead of leaving it undefined.
+bool read_int(FILE* f, int& out) {
+  int c;
+  do c = getc(f); while (c != EOF && isspace(c));
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = getc(f);
+  }
+  if (c == EOF || !isdigit(c)) return false;
+  long long v = 0;
+  while (c != EOF && isdigit(c)) {
+    v = v * 10 + (c - '0');
+    if (v > (long long)INT_MAX + 1) return false;
+    c = getc(f);
+  }
+  if (c != EOF) ungetc(c, f);
+  if (negative) v = -v;
+  if (v < INT_MIN || v > INT_MAX) return false;
+  out = (int)v;
+  return true;
+}
+
+// The metrics as read, committed to the font only when the whole file was good.
+struct Metrics {
+  int count;
+  int code[MAX_GLYPHS];
+  int32_t rect[MAX_GLYPHS][4];
+};
+
+bool read_metrics(FILE* f, Metrics& m) {
+  if (!skip_chars(f, 13) || !read_int(f, m.count)) return false;
+  if (m.count < 0 || m.count > MAX_GLYPHS) return false;
+  if (!skip_chars(f, 18)) return false;
+  for (int k = 0; k < m.count; k++) {
+    m.code[k] = getc(f);
+    if (m.code[k] == EOF || !skip_chars(f, 1)) return false;
+  }
+  if (!skip_chars(f, 19)) return false;
+  for (int k = 0; k < m.count; k++) {
+    int advance;  // the layout advances by the rectangle's width instead
+    if (!read_int(f, advance) || !skip_chars(f, 1)) return false;
+  }
+  if (!skip_chars(f, 18)) return false;
+  for (int k = 0; k < m.count; k++)
+    for (int i = 0; i < 4; i++) {
+      int v;
+      if (!read_int(f, v) || v < 0 || !skip_chars(f, 1)) return false;
+      m.rect[k][i] = v;
+    }
+  return true;
+}
+
+}  // namespace
+
+void Font::load_metrics(const char* dir, const char* name, int space_width, int row_height) {
+  this->space_width = space_width;
+  this->row_height = row_height;
+  highlight = 0;
+
+  char path[256];
+  FILE* f = join_path(path, dir, name) ? fopen(path, "rb") : nullptr;
+  if (!f) {
+    fprintf(stderr, "Couldn't load %s\n", name);
+    return;
+  }
+  Metrics m;
+  bool ok = read_metrics(f, m);
+  fclose(f);
+  if (!ok) {
+    // A broken file counts as a missing one: the earlier metrics stay.
+    fprintf(stderr, "Couldn't load %s\n", name);
+    return;
+  }
+  glyph_count = m.count;
+  for (int k = 0; k < m.count; k++) {
+    glyph_of[m.code[k]] = (int8_t)k;
+    for (int i = 0; i < 4; i++) glyph_rect[k][i] = m.rect[k][i];
+  }
+}
+
+bool Font::hit(int px, int py) {
+  float fx = (float)px, fy = (float)py;
+  if (!(x < fx)) return false;
+  if (!(fx < x + last_width)) return false;
+  if (!(y < fy)) return false;
+  if (!(fy < y + (float)row_height)) return false;
+  return true;
+}
