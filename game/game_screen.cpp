@@ -1,0 +1,178 @@
+// The game screen "gra": the level's opening transitions, play, and the questions.
+#include "game/game_screen.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/ingame_menu.h"
+#include "game/level.h"
+#include "game/motion.h"
+#include "game/moves.h"
+#include "gfx/fade.h"
+#include "gfx/particles.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+#include "screens/screens.h"
+
+int banner_frames;
+
+void draw_board() {
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) {
+      // Empty cells and codes the game does not know are not drawn.
+      if (!is_cell(board[x][y])) continue;
+      cells_sprite.x = (float)(board_origin_x + x * CELL_PX);
+      cells_sprite.y = (float)(board_origin_y + y * CELL_PX);
+      cells_sprite.ChooseBlit(board[x][y] - 1);
+    }
+}
+
+void draw_piece() { piece_sprite.ChooseBlit((int)piece_frame); }
+
+// The game background zooms in over the banner.
+static void start_background_transition() {
+  play_sfx(SFX_LEVEL_N, 2);
+  screen_screen2(0);
+  game_background.Blit();
+  screen_screen2(1);
+  screen2_screen(0);
+  fade.duration = frame_rate;
+  fade.type = 6;
+  fade.direction = 1;
+  fade.distance_a = 110 * ui_scale;
+  fade.distance_b = 10 * ui_scale;
+  fade.zoom_x = fade.zoom_y = 0.0;
+  fade.zoom_alpha = 1;
+  fade.start();
+  reset_input();
+}
+
+// The board fades in over the background.
+static void start_board_transition() {
+  screen_screen2(0);
+  game_background.Blit();
+  draw_board();
+  screen_screen2(1);
+  screen2_screen(0);
+  fade.duration = frame_rate;
+  fade.type = 1;
+  fade.zoom_alpha = 1;
+  fade.start();
+  reset_input();
+}
+
+struct PadRect {
+  int direction, dx, dy;
+  int left, top;
+};
+
+// The on-screen pad of the hardware-button devices, in the order it is tried.
+static const PadRect pad[4] = {
+    {DIR_DOWN, 0, 1, 88, 283},
+    {DIR_UP, 0, -1, 88, 249},
+    {DIR_RIGHT, 1, 0, 147, 265},
+    {DIR_LEFT, -1, 0, 29, 265},
+};
+
+static void glide_once() {
+  switch (move_direction) {
+    case DIR_RIGHT: glide_right(); break;
+    case DIR_LEFT: glide_left(); break;
+    case DIR_DOWN: glide_down(); break;
+    case DIR_UP: glide_up(); break;
+  }
+}
+
+static void take_move_input() {
+  int cx, cy;
+  piece_cell(&cx, &cy);
+  int key_move = 0;
+  for (const PadRect& p : pad) {
+    static const int keys[5] = {0, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_UP};
+    if (key_down(keys[p.direction]) && can_move(cx + p.dx, cy + p.dy, p.direction, 1)) {
+      key_move = p.direction;
+      break;
+    }
+  }
+  if (control_scheme == 1) {
+    const int s = ui_scale;
+    for (const PadRect& p : pad)
+      if (point_in_rect(input.click_x, input.click_y, p.left * s, p.top * s, 58 * s, 32 * s) &&
+          can_move(cx + p.dx, cy + p.dy, p.direction, 1)) {
+        start_move(p.direction);
+        return;
+      }
+  }
+  if (key_move) start_move(key_move);
+}
+
+static void play_frame() {
+  input.input_delay = 0;   // held keys and a held stylus act in every frame
+  if (move_direction == 0)
+    take_move_input();
+  else
+    glide_once();
+
+  game_background.Blit();
+  draw_board();
+  run_bursts();
+  draw_piece();
+  age_bursts();
+  ingame_menu();
+
+  if (level_complete == 1) {
+    if (current_level >= 30) {
+      enter_koniecgry();
+      stuck = 0;
+      return;
+    }
+    current_level++;
+    save_progress();
+    save_options(true);
+    start_level();
+  }
+  if (stuck == 1) enter_bad();
+}
+
+void game_screen() {
+  fade.maluj();
+  if (fades_off == 1) {
+    if (phase_is("faza1")) {
+      banner_frames = 0;
+      fade.finished = 1;
+      draw_level_banner();
+      set_phase("faza2");
+    } else if (phase_is("faza3")) {
+      set_phase("faza6");
+    }
+  }
+
+  if (phase_is("faza1")) {
+    banner_frames = 0;
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    banner_frames++;
+    if (banner_frames > 90) set_phase("faza3");
+    if (input.last_key > 0 || input.stylus_down) set_phase("faza3");
+  } else if (phase_is("faza3")) {
+    if (fade.finished == 1) {
+      set_phase("faza4");
+      start_background_transition();
+    }
+  } else if (phase_is("faza4")) {
+    if (fade.finished == 1) {
+      set_phase("faza5");
+      start_board_transition();
+    }
+  } else if (phase_is("faza5")) {
+    if (fade.finished == 1) set_phase("faza6");
+  } else if (phase_is("faza6")) {
+    play_frame();
+  } else if (phase_is("pytanie_are_you_sure_restart")) {
+    are_you_sure(1);
+  } else if (phase_is("pytanie_are_you_sure_quit")) {
+    are_you_sure(2);
+  }
+  flip();
+}

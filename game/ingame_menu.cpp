@@ -1,0 +1,181 @@
+// In-game buttons, shortcut keys and the "ARE YOU SURE???" question.
+#include "game/ingame_menu.h"
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/settings.h"
+#include "game/level.h"
+#include "game/motion.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+#include "screens/screens.h"
+
+int menu_cursor;
+
+void switch_sound() {
+  if (sound_on == 1) {
+    sound_on = 0;
+    set_audio_levels(0, 0);
+  } else {
+    sound_on = 1;
+    set_audio_levels(music_volume * 16, sfx_volume * 16);
+  }
+  apply_sfx_volume();
+  apply_music_volume();
+}
+
+enum { LAYOUT_SHORT, LAYOUT_NORMAL, LAYOUT_TALL };
+
+static int layout() {
+  if (screen_height == 240 * ui_scale) return LAYOUT_SHORT;
+  if (screen_height == 600) return LAYOUT_TALL;
+  return LAYOUT_NORMAL;
+}
+
+// Prints a button and tells whether the click point is on it. A negative x means
+// right-aligned, ending at the screen's right edge.
+static bool button(Font& font, const char* text, int x, int y, int highlight) {
+  font.highlight = highlight;
+  font.y = (float)y;
+  if (x < 0) {
+    font.print_line(text, ALIGN_RIGHT, 0, 0);
+  } else {
+    font.x = (float)x;
+    font.print_line(text, ALIGN_LEFT, 0, 0);
+  }
+  return font.hit(input.click_x, input.click_y);
+}
+
+static bool small_button(const char* text, int right) {
+  verdana7.highlight = 1;
+  verdana7.y = (float)ui_scale;
+  verdana7.print_line(text, ALIGN_RIGHT, 0, right);
+  return verdana7.hit(input.click_x, input.click_y);
+}
+
+static void ask(const char* phase) {
+  play_sfx(SFX_CLICK, 1);
+  set_phase(phase);
+}
+
+static bool may_undo() { return undo_count > 0 && move_direction == 0; }
+
+static void draw_buttons() {
+  const int s = ui_scale;
+  const int kind = layout();
+  verdana10.Alpha(255);
+
+  bool tapped;
+  if (kind == LAYOUT_SHORT) tapped = button(verdana10, "Restart", s, s, 1);
+  else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Restart", s, 241 * s, 0);
+  else tapped = button(verdana10, "Restart", 310 * s, 10 * s, 0);
+  if (tapped) ask("pytanie_are_you_sure_restart");
+
+  if (kind != LAYOUT_SHORT) {
+    if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Save&Quit", -1, 241 * s, 0);
+    else tapped = button(verdana10, "Save&Quit", 310 * s, 30 * s, 0);
+    if (tapped) ask("pytanie_are_you_sure_quit");
+  }
+
+  if (control_scheme == 1) {
+    if (small_button("_", 228 * s)) {
+      clear_pointer();
+      suspended = true;
+      minimize_game();
+    }
+    if (small_button("X", 0)) ask("pytanie_are_you_sure_quit");
+  }
+
+  if (kind == LAYOUT_SHORT) tapped = button(verdana10, "Undo", s, 225 * s, 1);
+  else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Undo", s, 305 * s, 0);
+  else tapped = button(verdana10, "Undo", 310 * s, 50 * s, 0);
+  if (tapped && may_undo()) {
+    clear_pointer();
+    undo_move();
+  }
+
+  if (control_scheme == 1 || control_scheme == 4) {
+    const char* text = sound_on == 1 ? "Sound On" : "Sound Off";
+    if (kind == LAYOUT_SHORT) tapped = button(verdana10, text, -1, 225 * s, 1);
+    else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, text, -1, 305 * s, 0);
+    else tapped = button(verdana10, text, 310 * s, 70 * s, 0);
+    if (tapped) {
+      clear_pointer();
+      switch_sound();
+    }
+  }
+}
+
+void ingame_menu() {
+  if (control_scheme != 2) draw_buttons();
+
+  if (key_down(KEY_RESTART) || char_key_down('r')) ask("pytanie_are_you_sure_restart");
+  if (key_down(KEY_MINIMIZE)) {
+    suspended = true;
+    minimize_game();
+  }
+  if (key_down(KEY_SAVE_QUIT) || char_key_down('q')) ask("pytanie_are_you_sure_quit");
+  if (key_down('0') && may_undo()) {
+    clear_pointer();
+    undo_move();
+  }
+  if (char_key_down('u') && may_undo()) {
+    clear_keys();
+    undo_move();
+  }
+  if (key_down(KEY_SOUND)) {
+    clear_keys();
+    switch_sound();
+  }
+}
+
+static void choose(int step) {
+  play_sfx(SFX_CLICK, 1);
+  menu_cursor += step;
+  input_handled();
+}
+
+void are_you_sure(int kind) {
+  const int s = ui_scale;
+  question_background.Blit();
+  if (key_down(KEY_RIGHT)) choose(1);
+  if (key_down(KEY_LEFT)) choose(-1);
+  if (menu_cursor > 1) menu_cursor = 0;
+  else if (menu_cursor < 0) menu_cursor = 1;
+  if (key_down(KEY_FIRE) || key_down(KEY_RESTART) || key_down(KEY_MINIMIZE) ||
+      key_down(KEY_SAVE_QUIT) || key_down(KEY_SOUND))
+    choose(10);
+
+  const char* lines[5] = {kind == 1 ? "Restart level" : "Save & Quit", "ARE YOU SURE???", " ",
+                          "/", " "};
+  for (int i = 0; i < 5; i++) {
+    verdana12.highlight = 0;
+    verdana12.x = 0;
+    verdana12.y = (float)((80 + 22 * i) * s);
+    verdana12.print_line(lines[i], ALIGN_CENTER, 0, 0);
+  }
+
+  int yes_x = screen_height == 600 ? 155 * s : screen_height == 220 ? 82 * s : 72 * s;
+  const int line_y = 146 * s;
+  if (button(verdana12, "YES", yes_x, line_y, menu_cursor == 0 ? 1 : 0)) {
+    play_sfx(SFX_CLICK, 1);
+    menu_cursor = 10;
+  }
+  if (button(verdana12, "NO", yes_x + 64 * s, line_y, menu_cursor == 1 ? 1 : 0)) {
+    play_sfx(SFX_CLICK, 1);
+    menu_cursor = 11;
+  }
+
+  if (menu_cursor == 10) {
+    if (kind == 1) {
+      start_level();
+    } else {
+      save_options(true);
+      enter_intro();
+    }
+  } else if (menu_cursor == 11) {
+    clear_keys();
+    set_phase("faza6");
+  }
+}

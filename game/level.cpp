@@ -1,0 +1,104 @@
+// Levels and the board: the level file, laying out a level, counting cells.
+#include "game/level.h"
+#include <cstdio>
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "game/motion.h"
+#include "gfx/fade.h"
+#include "gfx/font.h"
+#include "gfx/particles.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+
+int level_table[11][11][31];
+Board board;
+int level_complete, stuck, cells_left, last_cell_code;
+
+void read_levels() {
+  char path[256];
+  if (!join_path(path, media_folder, "level.txt")) return;
+  FILE* file = fopen(path, "rb");
+  if (!file) return;
+  // A short file repeats its last byte; an empty one leaves every cell 0.
+  signed char cell = 0;
+  int first_unknown = 0;
+  for (int level = 0; level < 30; level++)
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 10; x++) {
+        int c = fgetc(file);
+        if (c != EOF) cell = (signed char)c;
+        level_table[x][y][level] = cell;
+        if (cell > CELL_TELEPORT_3B && !first_unknown) first_unknown = level + 1;
+      }
+  fclose(file);
+  // Such cells count as empty everywhere; a level designer wants to hear of it.
+  if (first_unknown)
+    fprintf(stderr, "level.txt: level %d holds cell codes above 21, taken as empty\n",
+            first_unknown);
+}
+
+void start_level() {
+  switch_music("qd_gra.mod");
+  set_phase("faza1");
+  set_screen("gra");
+  undo_count = 0;
+  lay_out_level();
+}
+
+void draw_level_banner() {
+  level_picture.Blit();
+  bravo80.x = 0;
+  bravo80.y = (float)(120 * ui_scale);
+  format_number(current_level);
+  bravo80.print_line(number_text, ALIGN_CENTER, 0, 0);
+}
+
+// The table slot of the current level; a number outside 1..30 never reads past it.
+static int level_index() {
+  int index = current_level - 1;
+  if (index < 0) index = 0;
+  if (index > 30) index = 30;
+  return index;
+}
+
+void lay_out_level() {
+  play_sfx(SFX_LEVEL, 2);
+  screen_screen2(0);
+  draw_level_banner();
+  screen_screen2(1);
+  screen2_screen(0);
+
+  fade.duration = frame_rate;
+  fade.type = 6;
+  fade.direction = 5;
+  fade.distance_a = fade.distance_b = 120 * ui_scale;
+  fade.zoom_x = 0.0;
+  fade.zoom_y = 1.0;
+  fade.zoom_alpha = 1;
+  fade.start();
+
+  int index = level_index();
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) {
+      board[x][y] = level_table[x][y][index];
+      if (board[x][y] == CELL_START) {
+        piece_sprite.x = (float)(board_origin_x + x * CELL_PX);
+        piece_sprite.y = (float)(board_origin_y + y * CELL_PX);
+      }
+    }
+
+  reset_input();
+  move_direction = 0;
+  move_ticks_left = 0;
+  piece_frame = 0.0f;
+  clear_bursts();
+  level_complete = 0;
+  stuck = 0;
+}
+
+void count_cells() {
+  cells_left = count_board_cells(board, &last_cell_code);
+  if (cells_left == 1 && last_cell_code == CELL_GOAL) level_complete = 1;
+}

@@ -1,0 +1,85 @@
+// The gliding piece and the undo stack.
+#include "game/motion.h"
+#include <cstring>
+#include "app/app.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "game/level.h"
+#include "game/moves.h"
+
+int move_direction;
+int move_ticks_left;
+float piece_frame;
+UndoRecord undo_stack[501];
+int undo_count;
+
+void push_undo(const UndoRecord& record) {
+  const int size = (int)(sizeof undo_stack / sizeof undo_stack[0]);
+  if (undo_count >= size) {
+    // Full: the oldest move can no longer be taken back, the latest 501 can.
+    memmove(&undo_stack[0], &undo_stack[1], (size - 1) * sizeof undo_stack[0]);
+    undo_count = size - 1;
+  }
+  undo_stack[undo_count++] = record;
+}
+
+static int first_frame(int direction) { return (direction - 1) * 5; }
+
+// The nearest cell corner along one axis. A glide is at most a few pixels off it
+// (the frame rate may drop while it runs), far less than half a cell.
+static float snap(float position, int origin) {
+  int offset = (int)(position - (float)origin);
+  int cell = (offset + CELL_PX / 2) / CELL_PX;
+  if (offset < 0) cell = -((-offset + CELL_PX / 2) / CELL_PX);
+  return (float)(origin + cell * CELL_PX);
+}
+
+static void glide(int direction) {
+  float first = (float)first_frame(direction);
+  if (piece_frame > first + 4.0f)
+    piece_frame = first;
+  else
+    piece_frame += 5.0f / (float)frame_rate;
+  move_ticks_left--;
+  float step = (float)(ui_scale * (60 / frame_rate));
+  switch (direction) {
+    case DIR_RIGHT: piece_sprite.x += step; break;
+    case DIR_LEFT: piece_sprite.x -= step; break;
+    case DIR_DOWN: piece_sprite.y += step; break;
+    case DIR_UP: piece_sprite.y -= step; break;
+  }
+  if (move_ticks_left == 0) {
+    if (direction == DIR_RIGHT || direction == DIR_LEFT)
+      piece_sprite.x = snap(piece_sprite.x, board_origin_x);
+    else
+      piece_sprite.y = snap(piece_sprite.y, board_origin_y);
+    arrive();
+  }
+}
+
+void glide_right() { glide(DIR_RIGHT); }
+void glide_left() { glide(DIR_LEFT); }
+void glide_down() { glide(DIR_DOWN); }
+void glide_up() { glide(DIR_UP); }
+
+void start_move(int direction) {
+  piece_frame = (float)first_frame(direction);
+  move_direction = direction;
+  move_ticks_left = 24 / (60 / frame_rate);
+  switch (direction) {
+    case DIR_RIGHT: glide_right(); break;
+    case DIR_LEFT: glide_left(); break;
+    case DIR_DOWN: glide_down(); break;
+    case DIR_UP: glide_up(); break;
+  }
+}
+
+void undo_move() {
+  if (undo_count <= 0) return;
+  undo_count--;
+  const UndoRecord& record = undo_stack[undo_count];
+  piece_sprite.x = (float)record.piece_x;
+  piece_sprite.y = (float)record.piece_y;
+  if (record.cell_x >= 0 && record.cell_y >= 0 && record.cell_x < 10 && record.cell_y < 10)
+    board[record.cell_x][record.cell_y] = record.cell_code;
+}
