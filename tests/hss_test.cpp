@@ -1,0 +1,441 @@
+// The sound library: mixing by render() without any audio device, loading from
+// memory and files, refusals, the wave conversion, and opening the device.
+#include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/hss.h"
+#include "tests/sound_media.h"
+
+namespace {
+
+const int RATE = 22050;
+
+std::string temp_dir() {
+  char name[] = "/tmp/hss_test_XXXXXX";
+  return std::string(mkdtemp(name)) + "/";
+}
+
+void write_file(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write((const char*)b.data(), b.size());
+}
+
+// The frames of `out` (stereo) from frame `from` to `to`, both channels equal to v?
+::testing::AssertionResult frames_equal(const std::vector<int16_t>& out, int from, int to, int v) {
+  for (int f = from; f < to; f++)
+    for (int c = 0; c < 2; c++)
+      if (out[2 * f + c] != v)
+        return ::testing::AssertionFailure()
+               << "frame " << f << " channel " << c << " is " << out[2 * f + c] << ", not " << v;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(HssRender, NothingPlayingIsSilence) {
+  hssSpeaker s;
+  EXPECT_TRUE(frames_equal(render(s, 2000), 0, 2000, 0));
+}
+
+TEST(HssRender, VolumeZeroSilencesMusicAndEffects) {
+  hssSpeaker s;
+  hssMusic m;
+  hssSound e;
+  ASSERT_EQ(load_copy(m, make_module()), 0);
+  ASSERT_EQ(load_copy(e, constant_wave(20000, 3000)), 0);
+  m.loop(true);
+  s.volumeMusics(0);
+  s.volumeSounds(0);
+  s.playMusic(&m, 268435456);
+  s.playSound(&e, 1);
+  EXPECT_TRUE(frames_equal(render(s, 4000), 0, 4000, 0));
+  EXPECT_TRUE(s.music_playing());  // silent, but still running
+}
+
+// An effect's level is its samples × volume / 64, from the very first frame.
+TEST(HssRender, EffectLoudnessIsLinearInVolume) {
+  const int value = 20000;
+  for (int volume : {0, 1, 7, 16, 32, 48, 63, 64, 65, 200}) {
+    SCOPED_TRACE(volume);
+    hssSpeaker s;
+    hssSound e;
+    ASSERT_EQ(load_copy(e, constant_wave(value, 1000)), 0);
+    s.volumeSounds(volume);
+    s.playSound(&e, 2);
+    int used = volume > 64 ? 64 : volume;  // the game never sends more than 64
+    EXPECT_EQ(s.sound_volume(), (unsigned)used);
+    auto out = render(s, 1000);
+    EXPECT_TRUE(frames_equal(out, 0, 1000, value * used / 64));
+  }
+}
+
+// The same module rendered at 64 and at v: every sample scales by v / 64.
+TEST(HssRender, MusicLoudnessIsLinearInVolume) {
+  Bytes mod = make_module();
+  for (int volume : {1, 8, 20, 32, 40, 56, 63}) {
+    SCOPED_TRACE(volume);
+    hssSpeaker full, part;
+    hssMusic a, b;
+    ASSERT_EQ(load_copy(a, mod), 0);
+    ASSERT_EQ(load_copy(b, mod), 0);
+    full.volumeMusics(64);
+    part.volumeMusics(volume);
+    full.playMusic(&a, 0);
+    part.playMusic(&b, 0);
+    auto ref = render(full, 4096), out = render(part, 4096);
+    ASSERT_GT(energy(ref), 4096 * 100);
+    for (size_t i = 0; i < ref.size(); i++) ASSERT_EQ(out[i], ref[i] * volume / 64) << i;
+  }
+}
+
+// Music heard from the first block, the effect added to it sample by sample.
+TEST(HssRender, EffectIsMixedOverMusicAtOnce) {
+  Bytes mod = make_module(60);
+  hssSpeaker ref_speaker, s;
+  hssMusic ref_music, m;
+  hssSound e;
+  ASSERT_EQ(load_copy(ref_music, mod), 0);
+  ASSERT_EQ(load_copy(m, mod), 0);
+  ASSERT_EQ(load_copy(e, constant_wave(3000, 300)), 0);
+  ref_speaker.playMusic(&ref_music, 0);
+  s.playMusic(&m, 0);
+  s.playSound(&e, 1);
+  auto ref = render(ref_speaker, 512), out = render(s, 512);
+  EXPECT_GT(energy(ref, 0, 512), 0);
+  for (int i = 0; i < 1024; i++) {
+    int expected = ref[i] + (i < 600 ? 3000 : 0);
+    ASSERT_EQ(out[i], expected) << i;
+  }
+}
+
+struct ClipCase {
+  int a, b, expected;
+};
+
+TEST(HssRender, SumsClipInsteadOfWrapping) {
+  for (ClipCase c : {ClipCase{30000, 30000, 32767}, ClipCase{-30000, -30000, -32768},
+                     ClipCase{32767, 1, 32767}, ClipCase{-32768, -1, -32768},
+                     ClipCase{30000, -30000, 0}, ClipCase{20000, 12767, 32767}}) {
+    SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+    hssSpeaker s;
+    hssSound x, y;
+    ASSERT_EQ(load_copy(x, constant_wave(c.a, 100)), 0);
+    ASSERT_EQ(load_copy(y, constant_wave(c.b, 100)), 0);
+    s.playSound(&x, 1);
+    s.playSound(&y, 1);
+    EXPECT_TRUE(frames_equal(render(s, 100), 0, 100, c.expected));
+  }
+}
+
+TEST(HssRender, SeveralEffectsSoundTogetherUntilEachEnds) {
+  hssSpeaker s;
+  hssSound e[3];
+  ASSERT_EQ(load_copy(e[0], constant_wave(1000, 100)), 0);
+  ASSERT_EQ(load_copy(e[1], constant_wave(2000, 700)), 0);   // across a mixing block
+  ASSERT_EQ(load_copy(e[2], constant_wave(-4000, 1300)), 0);
+  s.volumeSounds(32);
+  for (hssSound& x : e) s.playSound(&x, 2);
+  auto out = render(s, 2000);
+  EXPECT_TRUE(frames_equal(out, 0, 100, (1000 + 2000 - 4000) / 2));
+  EXPECT_TRUE(frames_equal(out, 100, 700, (2000 - 4000) / 2));
+  EXPECT_TRUE(frames_equal(out, 700, 1300, -4000 / 2));
+  EXPECT_TRUE(frames_equal(out, 1300, 2000, 0));
+}
+
+// Played again while it sounds, an effect starts over instead of adding a copy.
+TEST(HssRender, EffectStartedAgainRestartsFromItsBeginning) {
+  hssSpeaker s;
+  hssSound e;
+  Bytes w = make_wave(RATE, 1, 16, 1000, [](int f, int) { return f < 500 ? 1000 : 3000; });
+  ASSERT_EQ(load_copy(e, w), 0);
+  s.playSound(&e, 1);
+  auto first = render(s, 600);
+  EXPECT_TRUE(frames_equal(first, 0, 500, 1000));
+  EXPECT_TRUE(frames_equal(first, 500, 600, 3000));
+  s.playSound(&e, 1);
+  auto again = render(s, 1200);
+  EXPECT_TRUE(frames_equal(again, 0, 500, 1000));
+  EXPECT_TRUE(frames_equal(again, 500, 1000, 3000));
+  EXPECT_TRUE(frames_equal(again, 1000, 1200, 0));
+}
+
+// With more effects than voices, the one that has played longest gives way.
+TEST(HssRender, VoiceCountFromOpenLimitsEffects) {
+  setenv("SDL_AUDIODRIVER", "none-such", 1);
+  hssSpeaker s;
+  testing::internal::CaptureStderr();
+  s.open(RATE, 16, true, 1, 2);
+  testing::internal::GetCapturedStderr();
+  hssSound e[3];
+  ASSERT_EQ(load_copy(e[0], constant_wave(100, 1000)), 0);
+  ASSERT_EQ(load_copy(e[1], constant_wave(200, 1000)), 0);
+  ASSERT_EQ(load_copy(e[2], constant_wave(400, 1000)), 0);
+  s.playSound(&e[0], 1);
+  render(s, 10);
+  s.playSound(&e[1], 1);
+  render(s, 10);
+  s.playSound(&e[2], 1);  // takes e[0]'s voice
+  EXPECT_TRUE(frames_equal(render(s, 10), 0, 10, 600));
+  SDL_Quit();
+}
+
+struct LoopCase {
+  bool looping;
+  bool heard_after_end;
+};
+
+// The test song lasts 1.28 s: looped it is still heard after 2 s, else silent.
+TEST(HssRender, MusicLoopsPastItsEndOnlyWhileLooping) {
+  for (LoopCase c : {LoopCase{true, true}, LoopCase{false, false}}) {
+    SCOPED_TRACE(c.looping);
+    hssSpeaker s;
+    hssMusic m;
+    ASSERT_EQ(load_copy(m, make_module()), 0);
+    m.loop(c.looping);
+    ASSERT_EQ(s.playMusic(&m, 268435456), 0);
+    auto out = render(s, 3 * RATE);
+    EXPECT_GT(energy(out, 0, 2 * RATE), 0);                    // the first second
+    EXPECT_EQ(energy(out, 4 * RATE, 6 * RATE) > 0, c.heard_after_end);
+    EXPECT_EQ(s.music_playing(), c.looping);
+  }
+}
+
+// Stopped music is silence at once; played again it starts from its beginning.
+TEST(HssRender, MusicStopsAndStartsAgainFromTheBeginning) {
+  Bytes mod = make_module();
+  hssSpeaker s, ref_speaker;
+  hssMusic m, ref_music;
+  ASSERT_EQ(load_copy(m, mod), 0);
+  ASSERT_EQ(load_copy(ref_music, mod), 0);
+  m.loop(true);
+  s.playMusic(&m, 0);
+  EXPECT_GT(energy(render(s, 3000)), 0);
+  s.stopMusics();
+  EXPECT_FALSE(s.music_playing());
+  EXPECT_TRUE(frames_equal(render(s, 3000), 0, 3000, 0));
+  s.playMusic(&m, 0);
+  ref_speaker.playMusic(&ref_music, 0);
+  EXPECT_EQ(render(s, 3000), render(ref_speaker, 3000));
+}
+
+TEST(HssRender, VolumeChangeReachesMusicAlreadyPlaying) {
+  Bytes mod = make_module();
+  hssSpeaker s, ref_speaker;
+  hssMusic m, ref_music;
+  ASSERT_EQ(load_copy(m, mod), 0);
+  ASSERT_EQ(load_copy(ref_music, mod), 0);
+  s.playMusic(&m, 0);
+  ref_speaker.playMusic(&ref_music, 0);
+  render(s, 1000), render(ref_speaker, 1000);
+  s.volumeMusics(16);
+  auto ref = render(ref_speaker, 1000), out = render(s, 1000);
+  for (size_t i = 0; i < ref.size(); i++) ASSERT_EQ(out[i], ref[i] * 16 / 64) << i;
+}
+
+// The caller frees its bytes right after the call (load_copy also scribbles over
+// them first): what plays must be the library's own copy.
+TEST(HssLoad, MemoryIsCopiedSoTheCallerMayFreeIt) {
+  hssSpeaker s;
+  hssMusic m;
+  hssSound e;
+  ASSERT_EQ(load_copy(m, make_module()), 0);
+  ASSERT_EQ(load_copy(e, constant_wave(5000, 100)), 0);
+  s.volumeMusics(0);
+  s.playMusic(&m, 0);
+  s.playSound(&e, 1);
+  EXPECT_TRUE(frames_equal(render(s, 100), 0, 100, 5000));
+  s.volumeMusics(64);
+  EXPECT_GT(energy(render(s, 2000)), 0);
+}
+
+// Patterns named only by an order slot past the song's end still lie in the file,
+// before the sample: the exact-sized heap copy catches a size counted too large,
+// and silence one counted too small.
+TEST(HssLoad, ModuleSizeCountsEveryOrderSlot) {
+  hssSpeaker s;
+  hssMusic m;
+  ASSERT_EQ(load_copy(m, make_module(100, 3)), 0);
+  s.playMusic(&m, 0);
+  EXPECT_GT(energy(render(s, 4000)), 4000 * 100);
+}
+
+struct Refusal {
+  const char* what;
+  Bytes bytes;
+  bool as_module;
+};
+
+TEST(HssLoad, UnreadableDataIsRefusedOnceAndPlaysNothing) {
+  Bytes broken_riff = constant_wave(1000, 100);
+  memcpy(&broken_riff[8], "WAVX", 4);
+  Bytes not_module = make_module();
+  memcpy(&not_module[1080], "ABCD", 4);
+  for (const Refusal& r : {Refusal{"zero bytes as module", Bytes(3000, 0), true},
+                           Refusal{"a wave as module", constant_wave(1000, 2000), true},
+                           Refusal{"unknown signature", not_module, true},
+                           Refusal{"a module as wave", make_module(), false},
+                           Refusal{"RIFF that is not WAVE", broken_riff, false}}) {
+    SCOPED_TRACE(r.what);
+    hssSpeaker s;
+    hssMusic m;
+    hssSound e;
+    testing::internal::CaptureStderr();
+    int result = r.as_module ? load_copy(m, r.bytes) : load_copy(e, r.bytes);
+    s.playMusic(&m, 0);
+    s.playSound(&e, 1);
+    s.playSound(&e, 1);
+    auto out = render(s, 2000);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(m.loaded());
+    EXPECT_EQ(e.frames(), 0);
+    EXPECT_TRUE(frames_equal(out, 0, 2000, 0));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("Couldn't load ", 0), 0u) << err;
+  }
+}
+
+TEST(HssLoad, FilesByUtf16PathIncludingNonAsciiNames) {
+  std::string dir = temp_dir();
+  write_file(dir + "m\xc3\xbczik.mod", make_module());
+  write_file(dir + "klang\xe2\x82\xac.wav", constant_wave(7000, 50));
+  std::u16string mod_path = utf16(dir) + u"m\u00fczik.mod", wav_path = utf16(dir) + u"klang\u20ac.wav";
+  hssSpeaker s;
+  hssMusic m;
+  hssSound e;
+  ASSERT_EQ(m.load(u16(mod_path)), 0);
+  ASSERT_EQ(e.load(u16(wav_path)), 0);
+  s.volumeMusics(0);
+  s.playMusic(&m, 0);
+  s.playSound(&e, 1);
+  EXPECT_TRUE(frames_equal(render(s, 60), 0, 50, 7000));
+  s.volumeMusics(64);
+  EXPECT_GT(energy(render(s, 2000)), 0);
+}
+
+TEST(HssLoad, MissingFilesAreReportedWithTheirPath) {
+  std::string dir = temp_dir();
+  std::u16string mod_path = utf16(dir + "none.mod"), wav_path = utf16(dir + "none.wav");
+  hssMusic m;
+  hssSound e;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(m.load(u16(mod_path)), -1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Couldn't load " + dir + "none.mod\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(e.load(u16(wav_path)), -1);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Couldn't load " + dir + "none.wav", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+// A new module in the same object replaces the old one only at the next start.
+TEST(HssLoad, ReloadingWhilePlayingKeepsTheOldModuleUntilPlayedAgain) {
+  hssSpeaker s, ref_speaker;
+  hssMusic m, ref_music;
+  ASSERT_EQ(load_copy(m, make_module(100)), 0);
+  ASSERT_EQ(load_copy(ref_music, make_module(100)), 0);
+  s.playMusic(&m, 0);
+  ref_speaker.playMusic(&ref_music, 0);
+  ASSERT_EQ(load_copy(m, make_module(20)), 0);
+  EXPECT_EQ(render(s, 2000), render(ref_speaker, 2000));
+  s.playMusic(&m, 0);
+  EXPECT_LT(energy(render(s, 2000)), energy(render(ref_speaker, 2000)) / 2);
+}
+
+struct WaveCase {
+  int rate, channels, bits, frames;
+  int left, right;          // raw sample values in the file
+  int expected_left, expected_right, expected_frames;
+};
+
+// Every wave comes out as 16-bit stereo at 22050 Hz with its length (so its
+// pitch) kept, whatever its rate: also the rates SDL's converter gets wrong.
+TEST(HssLoad, WavesAreConvertedToTheOutputFormat) {
+  for (WaveCase c : {WaveCase{22050, 1, 16, 500, 1234, 0, 1234, 1234, 500},
+                     WaveCase{22050, 2, 16, 500, 1000, -2000, 1000, -2000, 500},
+                     WaveCase{44100, 2, 16, 2000, -300, 700, -300, 700, 1000},
+                     WaveCase{11025, 1, 16, 1000, 5000, 0, 5000, 5000, 2000},
+                     WaveCase{8000, 1, 16, 800, -6000, 0, -6000, -6000, 2205},
+                     WaveCase{48000, 2, 16, 4800, 200, 400, 200, 400, 2205},
+                     WaveCase{22050, 1, 8, 300, 0xC0, 0, 16384, 16384, 300},
+                     WaveCase{16000, 1, 8, 1600, 0x40, 0, -16384, -16384, 2205}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz " + std::to_string(c.channels) + " ch " +
+                 std::to_string(c.bits) + " bit");
+    Bytes w = make_wave(c.rate, c.channels, c.bits, c.frames,
+                        [&](int, int ch) { return ch == 0 ? c.left : c.right; });
+    hssSpeaker s;
+    hssSound e;
+    ASSERT_EQ(load_copy(e, w), 0);
+    EXPECT_EQ(e.frames(), c.expected_frames);
+    s.playSound(&e, 1);
+    auto out = render(s, c.expected_frames + 100);
+    for (int f = 0; f < c.expected_frames; f++) {
+      ASSERT_EQ(out[2 * f], c.expected_left) << f;
+      ASSERT_EQ(out[2 * f + 1], c.expected_right) << f;
+    }
+    EXPECT_TRUE(frames_equal(out, c.expected_frames, c.expected_frames + 100, 0));
+  }
+}
+
+// A ramp resampled from 11025 Hz: every other output frame lies halfway between
+// two input frames.
+TEST(HssLoad, ResamplingInterpolatesLinearly) {
+  Bytes w = make_wave(11025, 1, 16, 100, [](int f, int) { return f * 100; });
+  hssSpeaker s;
+  hssSound e;
+  ASSERT_EQ(load_copy(e, w), 0);
+  s.playSound(&e, 1);
+  auto out = render(s, 200);
+  for (int j = 0; j < 198; j++) ASSERT_EQ(out[2 * j], j * 50) << j;
+}
+
+// No device at all: one line on stderr, and the library goes on working.
+TEST(HssDevice, NoAudioDeviceIsNotFatal) {
+  setenv("SDL_AUDIODRIVER", "none-such", 1);
+  hssSpeaker s;
+  hssMusic m;
+  hssSound e;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(s.open(22050, 16, true, 1, 16), -1);
+  ASSERT_EQ(load_copy(m, make_module()), 0);
+  ASSERT_EQ(load_copy(e, constant_wave(100, 100)), 0);
+  m.loop(true);
+  s.volumeSounds(32);
+  s.volumeMusics(32);
+  EXPECT_EQ(s.playMusic(&m, 268435456), 0);
+  EXPECT_GE(s.playSound(&e, 1), 0);
+  s.stopMusics();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(s.is_open());
+  EXPECT_EQ(err.rfind("Couldn't open audio: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  SDL_Quit();
+}
+
+// On SDL's dummy driver the device opens and its thread mixes on its own.
+TEST(HssDevice, DummyDeviceOpensAndPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    hssSpeaker s;
+    hssMusic m;
+    hssSound e;
+    ASSERT_EQ(load_copy(m, make_module()), 0);
+    ASSERT_EQ(load_copy(e, constant_wave(100, 100)), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.open(22050, 16, true, 1, 16), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(s.is_open());
+    m.loop(false);
+    s.playMusic(&m, 268435456);
+    s.playSound(&e, 2);
+    // The 1.28 s song ends only if the device thread pulls it through render.
+    for (int i = 0; i < 400 && s.music_playing(); i++) SDL_Delay(10);
+    EXPECT_FALSE(s.music_playing());
+  }
+  SDL_Quit();
+}
+
+}  // namespace
