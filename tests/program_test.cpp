@@ -1,0 +1,306 @@
+// The whole program, headless: paths, scripted runs, the trace, exit statuses.
+#include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "app/app.h"
+#include "tests/support/program.h"
+
+namespace {
+
+TEST(MediaFolder, CutAfterTheLastSlash) {
+  struct Case { const char* program; const char* folder; } cases[] = {
+      {"/usr/games/quindle", "/usr/games/media/"},
+      {"./build/quindle", "./build/media/"},
+      {"/quindle", "/media/"},
+      {"quindle", "media/"},            // no folder: relative to the working directory
+      {"", "media/"},
+      {"dir/", "dir/media/"},
+      {"a\\b\\quindle.exe", "media/"},  // a backslash is no folder separator here
+  };
+  for (const Case& c : cases) {
+    char out[256] = "x";
+    form_media_folder(c.program, out);
+    EXPECT_STREQ(out, c.folder) << c.program;
+  }
+}
+
+TEST(JoinPath, RefusesWhatDoesNotFit) {
+  char out[256];
+  std::string dir(200, 'd');
+  EXPECT_TRUE(join_path(out, dir.c_str(), std::string(55, 'n').c_str()));  // 255 characters
+  EXPECT_EQ(std::string(out), dir + std::string(55, 'n'));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(join_path(out, dir.c_str(), std::string(56, 'n').c_str()));  // 256
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_STREQ(out, "") << "never cut short";
+
+  std::string program = "/" + std::string(260, 'p') + "/quindle";
+  char folder[256] = "x";
+  testing::internal::CaptureStderr();
+  form_media_folder(program.c_str(), folder);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_STREQ(folder, "");
+}
+
+TEST(ScreenNames, SetAndTest) {
+  set_screen("gra");
+  set_phase("faza6");
+  EXPECT_TRUE(screen_is("gra"));
+  EXPECT_FALSE(screen_is("gr"));
+  EXPECT_TRUE(phase_is("faza6"));
+  EXPECT_FALSE(phase_is("faza1"));
+  set_phase("pytanie_are_you_sure_quit");
+  EXPECT_STREQ(current_phase, "pytanie_are_you_sure_quit");
+}
+
+// ---- whole-program runs ----
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+int count_lines(const std::string& text, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines_of(text)) n += l == line;
+  return n;
+}
+
+// Width and height of a BMP the program saved, or 0 x 0.
+void bmp_size(const std::string& path, int* w, int* h) {
+  *w = *h = 0;
+  if (SDL_Surface* s = SDL_LoadBMP(path.c_str())) {
+    *w = s->w;
+    *h = s->h;
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST(Program, ShortRunWritesOneTraceLineAFrame) {
+  TempMedia media;
+  ProgramRun run = run_program(media, "# a comment\n\n3 end\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.trace_ok) << run.trace_text;
+  ASSERT_EQ(run.trace.size(), 3u) << run.trace_text;
+  for (int i = 0; i < 3; ++i) {
+    const TraceLine& t = run.trace[i];
+    EXPECT_EQ(t.frame, i + 1);
+    EXPECT_EQ(t.screen, "intro");
+    EXPECT_NE(t.phase, "-");
+    EXPECT_EQ(t.frame_rate, 20);
+    EXPECT_EQ(t.level, 1) << "no cont.tll";
+    EXPECT_EQ(t.move_direction, 0);
+    EXPECT_EQ(t.undo_count, 0);
+    EXPECT_EQ(t.sound_on, 1);
+    EXPECT_EQ(t.music_level, 5 * 16) << "default music volume 5";
+    EXPECT_EQ(t.sfx_level, 8 * 16) << "default effects volume 8";
+    EXPECT_EQ(t.music_name, "intro.mod");
+  }
+  // exactly the 13 fields, single spaces
+  std::string first = lines_of(run.trace_text)[0];
+  EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 12) << first;
+}
+
+TEST(Program, TraceShowsTheSettingsFiles) {
+  TempMedia media;
+  media.write("opt.tll", "3 4 0 1 0");
+  media.write("cont.tll", "12");
+  ProgramRun run = run_program(media, "1 end\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 1u);
+  EXPECT_EQ(run.trace[0].level, 12);
+  EXPECT_EQ(run.trace[0].sound_on, 0);
+  EXPECT_EQ(run.trace[0].music_level, 0) << "sound off: the levels stay 0";
+  EXPECT_EQ(run.trace[0].sfx_level, 0);
+}
+
+TEST(Program, OutOfRangeSettingsAreBroughtIntoRange) {
+  TempMedia media;
+  media.write("opt.tll", "12 -3 0 0 5");
+  media.write("cont.tll", "45");
+  ProgramRun run = run_program(media, "1 end\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 1u);
+  EXPECT_EQ(run.trace[0].level, 30);
+  EXPECT_EQ(run.trace[0].sound_on, 1);
+  EXPECT_EQ(run.trace[0].music_level, 8 * 16);
+  EXPECT_EQ(run.trace[0].sfx_level, 0);
+}
+
+// `lag` frames of exactly one period: every frame ends on its deadline and so late.
+std::string lag_script(int lagged_frames, int last) {
+  std::string s;
+  for (int f = 1; f <= lagged_frames; ++f) s += std::to_string(f) + " lag 50\n";
+  return s + std::to_string(last) + " end\n";
+}
+
+TEST(Program, ElevenLateFramesLowerTheRateToFifteen) {
+  TempMedia media;
+  ProgramRun run = run_program(media, lag_script(11, 13));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 13u);
+  for (int f = 1; f <= 10; ++f) EXPECT_EQ(run.trace[f - 1].frame_rate, 20) << f;
+  for (int f = 11; f <= 13; ++f) EXPECT_EQ(run.trace[f - 1].frame_rate, 15) << f;
+  EXPECT_EQ(count_lines(run.err, "15"), 1) << run.err;
+}
+
+TEST(Program, TenLateFramesKeepTheRate) {
+  TempMedia media;
+  ProgramRun run = run_program(media, lag_script(10, 12));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 12u);
+  for (const TraceLine& t : run.trace) EXPECT_EQ(t.frame_rate, 20) << t.frame;
+  EXPECT_EQ(count_lines(run.err, "15"), 0) << run.err;
+}
+
+TEST(Program, WithoutEndTheRunEndsAfterTheLastLine) {
+  TempMedia media;
+  ProgramRun run = run_program(media, "2 key right\n7 keyup right\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 7u);
+  EXPECT_EQ(run.trace.back().frame, 7);
+}
+
+TEST(Program, EndStopsBeforeLaterLines) {
+  TempMedia media;
+  ProgramRun run = run_program(media, "3 end\n9 key q\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.trace.size(), 3u);
+}
+
+TEST(Program, ShotSavesTheDisplayOfTheConfiguredSize) {
+  struct Case { const char* config; int w, h; bool message; } cases[] = {
+      {"1 1 240 320", 240, 320, false},
+      {"4 1 320 240", 320, 240, false},
+      {nullptr, 480, 640, true},        // missing: the desktop profile
+      {"4 0 240 320", 480, 640, true},  // scale below 1
+  };
+  for (const Case& c : cases) {
+    TempMedia media;
+    if (c.config)
+      media.write("config.tll", c.config);
+    else
+      media.remove("config.tll");
+    ProgramRun run = run_program(media, "2 shot first.bmp\n3 shot " + media.root() +
+                                            "/second.bmp\n3 end\n");
+    const char* label = c.config ? c.config : "(missing)";
+    ASSERT_EQ(run.status, 0) << label << run.err;
+    for (const char* name : {"/first.bmp", "/second.bmp"}) {
+      int w, h;
+      bmp_size(media.root() + name, &w, &h);
+      EXPECT_EQ(w, c.w) << label << name;
+      EXPECT_EQ(h, c.h) << label << name;
+    }
+    int messages = 0;
+    for (const std::string& l : lines_of(run.err)) messages += l.find("config.tll") != l.npos;
+    EXPECT_EQ(messages, c.message ? 1 : 0) << label << run.err;
+  }
+}
+
+TEST(Program, MediaFolderBesideTheProgram) {
+  TempMedia media;
+  media.write("config.tll", "1 1 240 320");
+  std::string copy = media.root() + "/quindle";
+  std::error_code ec;
+  ASSERT_TRUE(std::filesystem::copy_file(QUINDLE_BIN, copy, ec)) << ec.message();
+  chmod(copy.c_str(), 0755);
+  std::string script = media.root() + "/s.txt";
+  media.write("../s.txt", "1 shot beside.bmp\n1 end\n");
+  ProgramRun run = run_program_raw({"--script", script}, media.root(), 120, copy.c_str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  int w, h;
+  bmp_size(media.root() + "/beside.bmp", &w, &h);
+  EXPECT_EQ(w, 240);
+  EXPECT_EQ(h, 320);
+}
+
+TEST(Program, MissingArchiveIndexEndsWithNonZeroStatus) {
+  for (const char* index : {"msx.def", "gfx.def"}) {
+    TempMedia media;
+    media.remove(index);
+    ProgramRun run = run_program(media, "5 end\n");
+    EXPECT_NE(run.status, 0) << index;
+    EXPECT_EQ(run.signal, 0) << index;
+    EXPECT_NE(run.err.find(index), std::string::npos) << run.err;
+    EXPECT_TRUE(run.trace.empty()) << "ended before the first frame";
+  }
+}
+
+TEST(Program, MalformedScriptIsReportedWithItsLineNumber) {
+  const char* bad_lines[] = {"x key q",      "0 end",        "1 jump",       "1 key",
+                             "1 key nosuch", "1 press 10",   "1 press 10 y", "1 lag -5",
+                             "1 lag",        "1 end now",    "1 shot",       "1 release 1 2 3",
+                             "-3 key q",     "2.5 key q"};
+  for (const char* bad : bad_lines) {
+    TempMedia media;
+    ProgramRun run = run_program(media, "# fine\n1 key q\n\n" + std::string(bad) + "\n9 end\n");
+    EXPECT_NE(run.status, 0) << bad;
+    EXPECT_EQ(run.signal, 0) << bad;
+    EXPECT_NE(run.err.find("line 4"), std::string::npos) << bad << ": " << run.err;
+    EXPECT_TRUE(run.trace.empty()) << bad;
+  }
+}
+
+TEST(Program, KeyNamesAsSdlGivesThem) {
+  TempMedia media;
+  ProgramRun run = run_program(
+      media, "1 key [4]\n2 key f1\n3 key `\n4 key return\n5 key left shift\n6 keyup 0\n6 end\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.trace.size(), 6u);
+}
+
+TEST(Program, RecordingReplaysToTheSameTrace) {
+  TempMedia media;
+  std::string recording = media.root() + "/recorded.txt";
+  // Two events in one frame: the game takes one a frame, and records when it took it.
+  ProgramRun first = run_program(
+      media, "2 key right\n2 keyup right\n4 press 10 20\n4 release 11 21\n5 key left shift\n9 end\n",
+      {"--record", recording});
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::string recorded = read_file_text(recording);
+  std::vector<std::string> events;
+  for (const std::string& l : lines_of(recorded))
+    if (!l.empty() && l[0] != '#') events.push_back(l);
+  std::vector<std::string> expected = {"2 key right",    "3 keyup right",  "4 press 10 20",
+                                       "5 release 11 21", "6 key left shift", "9 end"};
+  EXPECT_EQ(events, expected) << recorded;
+
+  ProgramRun replay = run_program(media, recorded);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.trace_text, first.trace_text);
+}
+
+TEST(Program, HelpListsTheOptions) {
+  ProgramRun run = run_program_raw({"--help"}, "/tmp");
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--media", "--script", "--trace", "--record", "--seed", "--help"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST(Program, BadOptionsEndWithNonZeroStatus) {
+  const std::vector<std::string> cases[] = {
+      {"--bogus"}, {"--script"}, {"--seed", "x"}, {"--script", "/nonexistent/script.txt"}};
+  for (const auto& args : cases) {
+    TempMedia media;
+    std::vector<std::string> all = {"--media", media.dir()};
+    all.insert(all.end(), args.begin(), args.end());
+    ProgramRun run = run_program_raw(all, media.root());
+    EXPECT_NE(run.status, 0) << args[0];
+    EXPECT_EQ(run.signal, 0) << args[0];
+    EXPECT_NE(run.err, "") << args[0];
+  }
+}
+
+}  // namespace
