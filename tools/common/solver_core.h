@@ -1,0 +1,56 @@
+// The level solver: plays a level on its own board with the game's rulebook,
+// searches for a solution depth-first with a memo of visited positions, and
+// rates levels by how hard they are to play.
+#pragma once
+#include <cstdint>
+#include "game/rules.h"
+
+enum { SOLUTION_MAX = 1200 };
+
+// A level being played: its board and the cell under the piece.
+struct PlayState {
+  Board board;
+  int px, py;
+};
+
+// Copies the level and puts the piece on its start cell (the last one in
+// column-major order, as the game lays levels out). False without a start.
+bool start_play(const Board level, PlayState* s);
+bool move_legal(const PlayState* s, int direction);
+// Makes a legal move with all its arrival effects: the cell left is lowered or
+// emptied, an entered teleport empties and sends the piece to its partner
+// (the piece stays when the partner is missing).
+void apply_move(PlayState* s, int direction);
+bool play_complete(const PlayState* s);   // only the goal is left
+bool play_stuck(const PlayState* s);      // no legal move
+
+char direction_letter(int direction);     // 'R' 'L' 'D' 'U'
+int letter_direction(char letter);        // 0 for any other letter
+
+// Plays moves ("RRDL...") from the start. Returns the number of moves made
+// before the first illegal one (or all of them); *complete tells whether the
+// level was complete after the last.
+int replay_moves(const Board level, const char* moves, bool* complete);
+
+struct SolveResult {
+  bool solvable;
+  bool gave_up;                  // the state limit was reached first
+  int length;
+  char moves[SOLUTION_MAX + 1];  // 'R' 'L' 'D' 'U', zero-ended
+  long long states;              // positions visited
+};
+
+// Every solution of a level has the same length (each move takes one unit off
+// the board), so the first solution found is a shortest one.
+bool solve_level(const Board level, SolveResult* result, long long max_states = 20000000);
+
+struct LevelRating {
+  bool complete;                 // the whole space was searched within the limit
+  long long states;              // distinct positions reached (pruned ones included)
+  double solutions;              // distinct move sequences that solve the level
+  double random_success;         // chance that uniformly random legal moves solve it
+  double dead_end_share;         // share of positions from which it cannot be solved
+  int first_choice_moves;        // moves at the start that keep it solvable
+};
+// Searches the whole space of a level (sound pruning only) to rate it.
+bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);

@@ -1,0 +1,135 @@
+// solver: proves the levels solvable and writes their solutions.
+//
+//   solver FILE                  every level: solvable or not, one solution, states visited
+//   solver FILE --level N        the same for level N only
+//   solver FILE --rate           adds a rating of each level (whole search space)
+//   solver FILE --script N --from FRAME [--gap G]
+//                                level N's solution as scripted-run lines
+//   solver --generate ...        candidate levels for the designer (see generate.cpp)
+//
+// FILE is either the binary level file (level.txt of the media folder: 3000
+// bytes of raw cell codes) or the design text of content/levels.txt; which one
+// is told by its content (the level file holds control bytes, the design none).
+//
+// Moves are written R, L, D, U. Every move takes one unit off the board, so all
+// solutions of a level are equally long and the one printed is a shortest one.
+//
+// Script lines: for the k-th move (k = 0, 1, ...) at frame F = FRAME + k*G
+//     F key right
+//     F+1 keyup right
+// with the SDL key names right, left, up, down. The game tries keys only while
+// the piece rests; a glide takes 8 frames at 20 frames per second (6 at 15) and
+// the move starts in the key-down frame, so the default gap G = 12 leaves four
+// spare frames before the next key. The key-up one frame later ends the input
+// delay, so the next key-down is taken at once. The last move lands on the goal
+// and the game starts the next level's banner in that same frame (at
+// FRAME + (moves-1)*G + 7); the line "# end FRAME" after the moves gives the
+// first frame after the last glide, where the lead's script can go on.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "tools/common/level_design.h"
+#include "tools/common/solver_core.h"
+
+int generate_main(int argc, char** argv);  // generate.cpp
+
+namespace {
+
+const char* key_name(char move) {
+  switch (move) {
+    case 'R': return "right";
+    case 'L': return "left";
+    case 'D': return "down";
+    default: return "up";
+  }
+}
+
+void usage() {
+  fprintf(stderr,
+          "usage: solver FILE [--level N] [--rate]\n"
+          "       solver FILE --script N --from FRAME [--gap G]\n"
+          "       solver --generate ...\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "--generate") == 0) return generate_main(argc - 1, argv + 1);
+  const char* path = nullptr;
+  int only = 0, script = 0, from = -1, gap = 12;
+  bool rate = false;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = atoi(argv[++i]);
+    else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) script = atoi(argv[++i]);
+    else if (strcmp(argv[i], "--from") == 0 && i + 1 < argc) from = atoi(argv[++i]);
+    else if (strcmp(argv[i], "--gap") == 0 && i + 1 < argc) gap = atoi(argv[++i]);
+    else if (strcmp(argv[i], "--rate") == 0) rate = true;
+    else if (argv[i][0] != '-' && !path) path = argv[i];
+    else {
+      usage();
+      return 2;
+    }
+  }
+  if (!path || (script && from < 0) || gap < 9) {
+    usage();
+    return 2;
+  }
+  static Board boards[LEVEL_COUNT];
+  int count = 0;
+  char err[256];
+  if (!read_any_level_file(path, boards, &count, err, sizeof err)) {
+    fprintf(stderr, "%s\n", err);
+    return 2;
+  }
+  if (script) {
+    if (script < 1 || script > count) {
+      fprintf(stderr, "no level %d in %s\n", script, path);
+      return 2;
+    }
+    SolveResult r;
+    if (!solve_level(boards[script - 1], &r)) {
+      fprintf(stderr, "level %d: %s\n", script, r.gave_up ? "gave up" : "unsolvable");
+      return 1;
+    }
+    printf("# level %d: %d moves %s\n", script, r.length, r.moves);
+    for (int k = 0; k < r.length; k++) {
+      int frame = from + k * gap;
+      printf("%d key %s\n%d keyup %s\n", frame, key_name(r.moves[k]), frame + 1,
+             key_name(r.moves[k]));
+    }
+    printf("# end %d\n", from + (r.length - 1) * gap + 8);
+    return 0;
+  }
+  int failures = 0, solved = 0, tried = 0;
+  long long total_states = 0;
+  clock_t begun = clock();
+  for (int l = 0; l < count; l++) {
+    if (only && l + 1 != only) continue;
+    tried++;
+    char why[128] = "";
+    if (!check_level_design(boards[l], why, sizeof why)) printf("level %d: malformed: %s\n", l + 1, why);
+    SolveResult r;
+    solve_level(boards[l], &r);
+    total_states += r.states;
+    if (r.solvable) {
+      solved++;
+      printf("level %d: solvable, %d moves, %lld states: %s\n", l + 1, r.length, r.states, r.moves);
+    } else {
+      failures++;
+      printf("level %d: %s, %lld states\n", l + 1, r.gave_up ? "gave up" : "unsolvable", r.states);
+    }
+    if (rate) {
+      LevelRating g;
+      rate_level(boards[l], &g);
+      printf("  rating: %s states %lld, solutions %.0f, random success %.3g, dead ends %.2f, "
+             "good first moves %d\n",
+             g.complete ? "" : "(partial)", g.states, g.solutions, g.random_success,
+             g.dead_end_share, g.first_choice_moves);
+    }
+  }
+  double seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;
+  printf("%d of %d levels solvable, %lld states, %.3f s\n", solved, tried, total_states, seconds);
+  return failures ? 1 : 0;
+}
