@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/settings.h"
+#include "res/sound.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -56,6 +58,29 @@ TEST(ScreenNames, SetAndTest) {
   EXPECT_FALSE(phase_is("faza1"));
   set_phase("pytanie_are_you_sure_quit");
   EXPECT_STREQ(current_phase, "pytanie_are_you_sure_quit");
+}
+
+TEST(Minimize, SilencesAndRestoresOnlyWithSoundOn) {
+  music_volume = 3;
+  sfx_volume = 4;
+  sound_on = 1;
+  set_audio_levels(48, 64);
+  suspended = true;
+  minimize_game();
+  EXPECT_EQ(music_level, 0);
+  EXPECT_EQ(sfx_level, 0);
+  restore_after_minimize();
+  EXPECT_FALSE(suspended);
+  EXPECT_EQ(music_level, 48);
+  EXPECT_EQ(sfx_level, 64);
+
+  sound_on = 0;
+  set_audio_levels(0, 0);
+  suspended = true;
+  restore_after_minimize();
+  EXPECT_FALSE(suspended) << "drawing resumes with sound off too";
+  EXPECT_EQ(music_level, 0) << "sound off stays silent";
+  EXPECT_EQ(sfx_level, 0);
 }
 
 // ---- whole-program runs ----
