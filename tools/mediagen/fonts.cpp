@@ -1,0 +1,227 @@
+// Font sheets. Each glyph's rectangle spans its whole advance and the common
+// line box, so every glyph of a line shares the top edge the game draws at.
+// The highlighted picture of a glyph lies exactly one row_height lower.
+#include "tools/mediagen/fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/style.h"
+#include "tools/mediagen/text.h"
+
+static FontSheet sheets[FONT_COUNT];
+
+const FontSheet& font_sheet(GameFont f) { return sheets[f]; }
+
+int game_text_width(GameFont f, const char* text) {
+  const FontSheet& s = sheets[f];
+  int w = 0;
+  for (const char* c = text; *c; c++) {
+    if (*c == ' ') {
+      w += s.space_width;
+      continue;
+    }
+    size_t k = s.chars.find(*c);
+    if (k == std::string::npos) k = 0;  // the game draws glyph 0 for the unlisted
+    w += s.rect[k * 4 + 2] + 1;
+  }
+  return w;
+}
+
+static std::string padded(const std::string& s, size_t n) {
+  std::string o = s.substr(0, n);
+  while (o.size() + 1 < n) o += ' ';
+  if (o.size() < n) o += '\n';
+  return o;
+}
+
+std::string metrics_text(const FontSheet& f) {
+  int n = int(f.chars.size());
+  std::string t = padded("Quindle font", 13);
+  t += std::to_string(n);
+  // The gaps are skipped by count: 18 characters after the count (its line
+  // break included), 19 after the characters, 18 after the advances.
+  t += "\n" + padded("characters:", 17);
+  for (char c : f.chars) {
+    t += c;
+    t += ' ';
+  }
+  t += "\n" + padded("advances:", 18);
+  for (int a : f.advances) t += std::to_string(a) + " ";
+  t += "\n" + padded("rectangles:", 17);
+  for (int k = 0; k < n; k++)
+    for (int i = 0; i < 4; i++)
+      t += std::to_string(f.rect[size_t(k) * 4 + i]) + (i == 3 ? "\n" : " ");
+  return t;
+}
+
+namespace {
+struct Look {
+  Face face;
+  int row_base, space_base;
+  int max_px_base;  // largest pixel size at scale 1
+  bool big;         // the banner digits: outlined, gradient, one row
+};
+const Look looks[FONT_COUNT] = {
+    {FACE_BOLD, 19, 5, 13, false},
+    {FACE_BOLD, 16, 4, 11, false},
+    {FACE_SANS, 11, 3, 9, false},
+    {FACE_BOLD, 0, 5, 92, true},
+};
+const char* const sheet_names[FONT_COUNT] = {"verdana12.bmp", "verdana10.bmp", "verdana7.bmp",
+                                             "bravo80.bmp"};
+const char* const metrics_names[FONT_COUNT] = {"verdana12.txt", "verdana10.txt", "verdana7.txt",
+                                               "bravo80.txt"};
+
+// '?' first: the game prints glyph 0 for any character the list lacks.
+std::string glyph_list(bool big) {
+  // The banner font needs the digits of the level number; capitals and a few
+  // signs come along for any other banner text.
+  if (big) return "?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!-.: ";
+  std::string s = "?";
+  for (int c = 33; c < 127; c++)
+    if (c != '?') s += char(c);
+  return s + ' ';
+}
+
+struct Ink {
+  int top = 0, bottom = 0;  // above and below the baseline, over all glyphs
+};
+Ink ink_of(Face face, int px, const std::string& chars) {
+  Ink ink;
+  for (unsigned char c : chars) {
+    GlyphImage g = render_glyph(face, px, c);
+    if (g.mask.h == 0) continue;
+    ink.top = std::max(ink.top, g.top);
+    ink.bottom = std::max(ink.bottom, g.mask.h - g.top);
+  }
+  return ink;
+}
+}  // namespace
+
+bool write_fonts(const Profile& p, const std::string& dir) {
+  const int s = p.scale;
+  bool ok = true;
+  for (int f = 0; f < FONT_COUNT; f++) {
+    const Look& look = looks[f];
+    FontSheet& sh = sheets[f];
+    sh.sheet_name = sheet_names[f];
+    sh.metrics_name = metrics_names[f];
+    sh.row_height = look.row_base * s;
+    sh.space_width = look.space_base * s;
+    sh.chars = glyph_list(look.big);
+    // Effects around the ink: a drop shadow (and the highlight's glow) for the
+    // small fonts, a thick outline for the banner digits.
+    int shadow = look.big ? 3 * s : std::max(1, s);
+    int outline = look.big ? 3 * s : 0;
+    int top_room = look.big ? outline : 0;
+    int bottom_room = look.big ? outline + shadow : shadow;
+    // The largest size whose line box fits the row.
+    int px = look.max_px_base * s;
+    Ink ink = ink_of(look.face, px, sh.chars);
+    while (!look.big && px > 6 && ink.top + ink.bottom + top_room + bottom_room > sh.row_height) {
+      px--;
+      ink = ink_of(look.face, px, sh.chars);
+    }
+    sh.box_h = ink.top + ink.bottom + top_room + bottom_room;
+    int baseline = top_room + ink.top;
+    int band_h = look.big ? sh.box_h + 2 * s : 2 * sh.row_height;
+    int gap = look.big ? outline + 2 : 2 * s + 2;
+    const int max_w = 1024;
+    // Place the glyphs in bands; remember each glyph's ink.
+    std::vector<GlyphImage> glyphs;
+    std::vector<int> ink_x;
+    sh.advances.clear();
+    sh.rect.clear();
+    int x = gap, band = 0;
+    for (unsigned char c : sh.chars) {
+      GlyphImage g = render_glyph(look.face, px, c);
+      int advance = c == ' ' ? sh.space_width : g.advance;
+      int shift = std::max(0, -g.left) + (look.big ? outline : 0);
+      int w = std::max(advance - 1, shift + g.left + g.mask.w + (look.big ? outline : 0));
+      if (c == ' ') w = std::max(1, sh.space_width - 1);
+      w = std::max(w, 1);
+      if (x + w + gap > max_w) {
+        x = gap;
+        band++;
+      }
+      int y = band * band_h + (look.big ? s : 0);
+      sh.rect.insert(sh.rect.end(), {x, y, w, sh.box_h});
+      sh.advances.push_back(w + 1);
+      ink_x.push_back(x + shift + g.left);
+      glyphs.push_back(g);
+      x += w + gap;
+    }
+    int sheet_w = band == 0 ? x : max_w;
+    int sheet_h = (band + 1) * band_h;
+    // Coverage of the ink, one row per band (the highlight copies it lower).
+    Mask fill(sheet_w, sheet_h);
+    for (size_t k = 0; k < glyphs.size(); k++) {
+      const GlyphImage& g = glyphs[k];
+      int gx = ink_x[k], gy = sh.rect[k * 4 + 1] + baseline - g.top;
+      for (int j = 0; j < g.mask.h; j++)
+        for (int i = 0; i < g.mask.w; i++)
+          if (gx + i >= 0 && gx + i < sheet_w && gy + j >= 0 && gy + j < sheet_h)
+            fill.at(gx + i, gy + j) = std::max(fill.at(gx + i, gy + j), g.mask.get(i, j));
+    }
+    Canvas pic(sheet_w, sheet_h, style::plate());
+    Mask alpha(sheet_w, sheet_h);
+    if (look.big) {
+      Rgb backdrop = rgb(30, 18, 60);
+      Canvas big(sheet_w, sheet_h, backdrop);
+      Mask out = blur(dilate(fill, outline), 1);
+      Mask drop = blur(shifted(out, shadow / 2, shadow), s);
+      paint(big, drop, 0, 0, rgb(6, 2, 16), 0.8f);
+      paint(big, out, 0, 0, rgb(40, 14, 64));
+      // A warm vertical ramp per band with a bright upper half.
+      for (int y = 0; y < sheet_h; y++) {
+        float t = float((y % band_h) - baseline + ink.top) / float(std::max(1, ink.top));
+        t = std::min(1.0f, std::max(0.0f, t));
+        Rgb col = t < 0.5f ? mix(rgb(255, 246, 190), rgb(255, 214, 90), t * 2)
+                           : mix(rgb(255, 190, 60), rgb(240, 110, 40), (t - 0.5f) * 2);
+        for (int xx = 0; xx < sheet_w; xx++) blend(big, xx, y, col, fill.at(xx, y));
+      }
+      pic = big;
+      for (size_t i = 0; i < alpha.a.size(); i++)
+        alpha.a[i] = std::max({fill.a[i], out.a[i], drop.a[i] * 0.8f}) > 0.2f ? 1.0f : 0.0f;
+    } else {
+      Mask drop = blur(shifted(fill, shadow, shadow), s > 1 ? 1 : 0);
+      Mask glow = blur(dilate(fill, s), s);
+      for (int y = 0; y < sheet_h; y++) {
+        bool lit = (y % band_h) >= sh.row_height;
+        for (int xx = 0; xx < sheet_w; xx++) {
+          // The highlighted row reads the ink of the normal row above it.
+          int sy = lit ? y - sh.row_height : y;
+          float F = fill.get(xx, sy), D = drop.get(xx, sy) * 0.9f, G = glow.get(xx, sy);
+          Rgb col = style::plate();
+          float a;
+          if (lit) {
+            col = mix(col, style::orange(), std::min(1.0f, G * 1.1f));
+            col = mix(col, mix(rgb(255, 240, 170), style::gold(), 0.5f), F);
+            a = std::max(F, G * 0.9f);
+          } else {
+            col = mix(col, style::shadow(), D);
+            col = mix(col, style::text(), F);
+            a = std::max(F, D);
+          }
+          pic.at(xx, y) = col;
+          alpha.at(xx, y) = a > 0.18f ? 1.0f : 0.0f;
+        }
+      }
+    }
+    alpha.at(0, 0) = 0.0f;
+    ok = save_palette_bmp(pic, alpha, dir + sh.sheet_name) && ok;
+    std::string text = metrics_text(sh);
+    FILE* out = fopen((dir + sh.metrics_name).c_str(), "wb");
+    if (!out) {
+      fprintf(stderr, "Couldn't write %s\n", sh.metrics_name);
+      ok = false;
+      continue;
+    }
+    fwrite(text.data(), 1, text.size(), out);
+    fclose(out);
+  }
+  return ok;
+}

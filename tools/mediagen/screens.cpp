@@ -1,0 +1,564 @@
+// Full-screen pictures. Every one shares the night-blue sky, soft glows and
+// drifting tiles; texts that the game prints stand on dark plates placed from
+// the very positions and font widths the screens use.
+#include "tools/mediagen/screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/mediagen/fonts.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/sheets.h"
+#include "tools/mediagen/style.h"
+#include "tools/mediagen/text.h"
+
+namespace {
+const int JPEG_QUALITY = 90;
+
+struct Box {
+  int x0, y0, x1, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+Box none() { return Box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)}; }
+void add(Box& b, const Box& o) {
+  b.x0 = std::min(b.x0, o.x0);
+  b.y0 = std::min(b.y0, o.y0);
+  b.x1 = std::max(b.x1, o.x1);
+  b.y1 = std::max(b.y1, o.y1);
+}
+Box pad(Box b, int d) { return Box{b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d}; }
+Box clip(Box b, int w, int h) {
+  return Box{std::max(0, b.x0), std::max(0, b.y0), std::min(w, b.x1), std::min(h, b.y1)};
+}
+
+// Boxes of texts printed with the game's fonts.
+Box text_left(GameFont f, int x, int y, const char* t) {
+  const FontSheet& s = font_sheet(f);
+  return Box{x, y, x + game_text_width(f, t), y + std::max(s.box_h, s.row_height)};
+}
+Box text_centre(const Profile& p, GameFont f, int y, const char* t) {
+  int w = game_text_width(f, t);
+  return text_left(f, (p.w - w) / 2, y, t);
+}
+Box text_right(GameFont f, int right, int y, const char* t) {
+  return text_left(f, right - game_text_width(f, t), y, t);
+}
+
+// Lines the game's word wrap gives for a text in a span, closely enough.
+int wrapped_lines(GameFont f, const std::string& text, int span) {
+  int lines = 0, w = 0;
+  size_t i = 0;
+  bool any = false;
+  while (i < text.size()) {
+    size_t j = text.find(' ', i);
+    if (j == std::string::npos) j = text.size();
+    std::string word = text.substr(i, j - i);
+    int ww = game_text_width(f, word.c_str());
+    int sp = font_sheet(f).space_width;
+    if (any && w + sp + ww > span) {
+      lines++;
+      w = ww;
+    } else {
+      w += (any ? sp : 0) + ww;
+    }
+    any = true;
+    i = j + 1;
+  }
+  return lines + 1;
+}
+
+uint32_t rng_state = 1;
+float rnd() {
+  rng_state = rng_state * 1664525u + 1013904223u;
+  return float(rng_state >> 8) / float(1 << 24);
+}
+
+// The sky: a vertical ramp, two wide glows and faint stars.
+void sky(Canvas& c, uint32_t seed, Rgb glow_a, Rgb glow_b) {
+  rng_state = seed;
+  vgradient(c, 0, 0, c.w, c.h, style::sky_top(), style::sky_bottom());
+  float ax = c.w * (0.2f + 0.2f * rnd()), ay = c.h * (0.15f + 0.2f * rnd());
+  float bx = c.w * (0.65f + 0.25f * rnd()), by = c.h * (0.6f + 0.3f * rnd());
+  float ra = std::max(c.w, c.h) * 0.45f, rb = std::max(c.w, c.h) * 0.5f;
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) {
+      float da = ((x - ax) * (x - ax) + (y - ay) * (y - ay)) / (ra * ra);
+      float db = ((x - bx) * (x - bx) + (y - by) * (y - by)) / (rb * rb);
+      blend(c, x, y, glow_a, 0.30f * std::exp(-da * 2.5f));
+      blend(c, x, y, glow_b, 0.26f * std::exp(-db * 2.5f));
+    }
+  int stars = c.w * c.h / 900;
+  for (int i = 0; i < stars; i++) {
+    int x = int(rnd() * c.w), y = int(rnd() * c.h);
+    float b = 0.25f + 0.6f * rnd() * rnd();
+    blend(c, x, y, rgb(220, 230, 255), b);
+    if (b > 0.6f) {
+      blend(c, x + 1, y, rgb(220, 230, 255), b * 0.35f);
+      blend(c, x - 1, y, rgb(220, 230, 255), b * 0.35f);
+      blend(c, x, y + 1, rgb(220, 230, 255), b * 0.35f);
+      blend(c, x, y - 1, rgb(220, 230, 255), b * 0.35f);
+    }
+  }
+}
+
+// Drifting tile outlines in the tiles' colours, faint, for depth.
+void drifting_tiles(Canvas& c, int scale, int count) {
+  const Rgb cols[5] = {rgb(84, 160, 255), style::teal(), style::gold(), style::coral(),
+                       style::violet()};
+  for (int i = 0; i < count; i++) {
+    float size = float(scale) * (8 + 20 * rnd());
+    float x = rnd() * c.w, y = rnd() * c.h;
+    Mask m = rounded_rect_mask(c.w, c.h, x, y, x + size, y + size, size * 0.2f);
+    Mask inner = rounded_rect_mask(c.w, c.h, x + size * 0.12f, y + size * 0.12f,
+                                   x + size * 0.88f, y + size * 0.88f, size * 0.14f);
+    Rgb col = cols[i % 5];
+    paint(c, inner, 0, 0, col, 0.06f + 0.06f * rnd());
+    cut_mask(m, inner);
+    paint(c, m, 0, 0, col, 0.18f + 0.12f * rnd());
+  }
+}
+
+void backdrop(Canvas& c, const Profile& p, uint32_t seed) {
+  sky(c, seed, style::violet(), style::teal());
+  drifting_tiles(c, p.scale, std::max(6, c.w * c.h / (2600 * p.scale * p.scale)));
+}
+
+// A dark rounded plate with a thin light edge and a soft shadow.
+void plate(Canvas& c, Box b, int scale, float opacity = 0.9f) {
+  if (b.empty()) return;
+  float u = float(scale), r = 6 * u;
+  Mask shadow = rounded_rect_mask(c.w, c.h, b.x0 + u, b.y0 + 2 * u, b.x1 + u, b.y1 + 2 * u, r);
+  paint(c, blur(shadow, 3 * scale), 0, 0, rgb(0, 0, 6), 0.55f);
+  Mask body = rounded_rect_mask(c.w, c.h, float(b.x0), float(b.y0), float(b.x1), float(b.y1), r);
+  paint(c, body, 0, 0, style::plate(), opacity);
+  Mask edge = body;
+  cut_mask(edge, rounded_rect_mask(c.w, c.h, b.x0 + u, b.y0 + u, b.x1 - u, b.y1 - u, r - u));
+  paint(c, edge, 0, 0, style::plate_edge(), 0.55f);
+}
+
+// Text drawn into a picture, with a shadow; (x, y) is the line box's corner.
+int draw_text(Canvas& c, Face face, int px, int x, int y, const std::string& t, Rgb col,
+              int shadow) {
+  int base;
+  Mask m = line_mask(face, px, t, &base);
+  int padx = px / 4 + 1;
+  if (shadow > 0) paint(c, blur(m, std::max(1, shadow / 2)), x - padx + shadow, y + shadow,
+                        rgb(0, 0, 8), 0.8f);
+  paint(c, m, x - padx, y, col);
+  return line_width(face, px, t);
+}
+int draw_text_centre(Canvas& c, Face face, int px, int cx, int y, const std::string& t, Rgb col,
+                     int shadow) {
+  int w = line_width(face, px, t);
+  draw_text(c, face, px, cx - w / 2, y, t, col, shadow);
+  return w;
+}
+
+// The title: bold letters in a warm ramp with a dark outline and a glow.
+void logo(Canvas& c, int cx, int cy, int height, const std::string& word = "QUINDLE") {
+  int px = std::max(8, height);
+  int base;
+  Mask m = line_mask(FACE_BOLD, px, word, &base);
+  // Fit the width too.
+  while (px > 8 && m.w > c.w * 0.92f) {
+    px--;
+    m = line_mask(FACE_BOLD, px, word, &base);
+  }
+  int ol = std::max(1, px / 14);
+  Mask big = grow(m, 3 * ol);
+  Mask out = dilate(big, ol);
+  int ox = cx - big.w / 2, oy = cy - big.h / 2;
+  paint(c, blur(out, 3 * ol), ox, oy + ol, style::violet(), 0.55f);
+  paint(c, blur(out, ol), ox + ol / 2, oy + ol, rgb(0, 0, 8), 0.8f);
+  paint(c, out, ox, oy, rgb(40, 16, 66));
+  paint_gradient(c, big, ox, oy, rgb(255, 246, 196), rgb(246, 120, 44));
+  // A bright sheen over the upper half of the letters.
+  Mask sheen = big;
+  for (int y = big.h / 2; y < big.h; y++)
+    for (int x = 0; x < big.w; x++) sheen.at(x, y) = 0;
+  paint(c, sheen, ox, oy, rgb(255, 255, 255), 0.18f);
+}
+
+// A small group of real cells and the ball, as the game shows them.
+void cell_showcase(Canvas& c, int x, int y, int scale, int cols) {
+  static const int codes[8] = {14, 3, 10, 16, 2, 19, 13, 15};
+  int C = 24 * scale;
+  for (int i = 0; i < cols && i < 8; i++) draw_cell(c, x + i * C, y, scale, codes[i]);
+  draw_piece_frame(c, nullptr, x, y, C, 2);
+}
+
+int yes_x(const Profile& p) {
+  int s = p.scale;
+  return p.h == 600 ? 155 * s : p.h == 220 ? 82 * s : 72 * s;
+}
+
+const char* const page1 =
+    "Your aim is to clear all the cells. You begin each level on the cell \"start\" and finish "
+    "on the cell \"goal\". You can enter the field \"goal\" only after destroying all cells on "
+    "the board. The number you can see on some cells shows how many times you must visit it to "
+    "destroy the cell. (eg. leaving the cell with the number \"4\" makes it turn into \"3\"). "
+    "On some cells you can see the arrows.  ";
+const char* const page2 =
+    "When you are in the \"arrow cell\" you can move only in the direction the arrow shows. "
+    "When you leave that cell it will be destroyed. The last type of cells are teleports, which "
+    "are in pairs - one of it will immediately send you to the second teleport cell (they work "
+    "only once).";
+
+// Every text the front-end screens print over the intro picture.
+Box front_end_texts(const Profile& p) {
+  int s = p.scale;
+  bool tall = p.tall();
+  Box b = none();
+  // Main menu.
+  const char* menu[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
+  for (int k = 0; k < 6; k++)
+    add(b, text_left(FONT_VERDANA12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]));
+  // New game question.
+  const char* q[7] = {" ", "ARE YOU SURE???", " ", "/", " ", "Your saved game", "will be lost."};
+  for (int k = 0; k < 7; k++) add(b, text_centre(p, FONT_VERDANA12, 30 * s + k * 22 * s, q[k]));
+  add(b, text_left(FONT_VERDANA12, yes_x(p), 96 * s, "YES"));
+  add(b, text_left(FONT_VERDANA12, yes_x(p) + 64 * s, 96 * s, "NO"));
+  // Credits.
+  const char* cr[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design", "BY",
+                       "The Quindle Team", " ", "quindle.example.org"};
+  for (int k = 0; k < 8; k++)
+    add(b, text_left(FONT_VERDANA12, (tall ? 80 : 36) * s, 20 * s + k * 22 * s, cr[k]));
+  // Options.
+  int X = (tall ? 80 : 36) * s;
+  add(b, text_left(FONT_VERDANA10, X, 30 * s, tall ? "FullScreen:" : "Fade effects"));
+  add(b, text_left(FONT_VERDANA10, X, 50 * s, "Music Vol:"));
+  add(b, text_left(FONT_VERDANA10, X + 112 * s, 50 * s, ">"));
+  add(b, text_left(FONT_VERDANA10, tall ? 168 * s : 130 * s, 70 * s, "YES"));
+  add(b, text_left(FONT_VERDANA12, X, 170 * s, "Exit"));
+  // Help pages and footer.
+  int left = (tall ? 80 : 30) * s, right = (tall ? 310 : 180) * s, top = (tall ? 40 : 4) * s;
+  int lines = std::max(wrapped_lines(FONT_VERDANA7, page1, right - left),
+                       wrapped_lines(FONT_VERDANA7, page2, right - left));
+  add(b, Box{left, top, right, top + (lines - 1) * 12 * s + 11 * s});
+  const char* keys[6] = {"Keys:", "----------------", "Hard2 - minimize game",
+                         "9 - sound off", "Q - save&quit", "0 - undo move"};
+  for (int k = 0; k < 6; k++) add(b, text_left(FONT_VERDANA7, left, top + k * 12 * s, keys[k]));
+  add(b, text_centre(p, FONT_VERDANA7, 180 * s, "Click on the screen or press any"));
+  add(b, text_centre(p, FONT_VERDANA7, 192 * s, "button key to continue"));
+  return b;
+}
+
+// The larger free area of the picture beside or below a plate.
+Box free_area(const Profile& p, Box used) {
+  Box below{0, used.y1, p.w, p.h}, right{used.x1, 0, p.w, p.h};
+  long a = long(below.x1 - below.x0) * std::max(0, below.y1 - below.y0);
+  long b = long(std::max(0, right.x1 - right.x0)) * (right.y1 - right.y0);
+  return a >= b ? below : right;
+}
+
+// Title, tiles and ball centred in a free area, as large as it allows.
+void title_block(Canvas& c, const Profile& p, Box area, bool with_cells) {
+  int w = area.x1 - area.x0, h = area.y1 - area.y0;
+  if (w < 60 * p.scale || h < 24 * p.scale) return;
+  int cx = (area.x0 + area.x1) / 2;
+  int C = 24 * p.scale;
+  int cells = std::min(8, w / C - 1);
+  bool room_for_cells = with_cells && cells >= 4 && h >= C * 3;
+  int logo_h = std::min(h / (room_for_cells ? 3 : 2), int(w / 4.6f));
+  int total = logo_h + (room_for_cells ? C + logo_h / 2 : 0);
+  int top = area.y0 + (h - total) / 2;
+  logo(c, cx, top + logo_h / 2, logo_h);
+  if (room_for_cells) cell_showcase(c, cx - cells * C / 2, top + logo_h + logo_h / 2, p.scale, cells);
+}
+
+bool write_intro(const Profile& p, const std::string& dir) {
+  Canvas c(p.w, p.h, style::sky_top());
+  backdrop(c, p, 7);
+  Box texts = clip(pad(front_end_texts(p), 6 * p.scale), p.w, p.h);
+  plate(c, texts, p.scale, 0.86f);
+  title_block(c, p, free_area(p, texts), true);
+  return save_jpeg(c, dir + "intro.jpg", JPEG_QUALITY);
+}
+
+bool write_loading(const Profile& p, const std::string& dir) {
+  Canvas c(p.w, p.h, style::sky_top());
+  backdrop(c, p, 7);
+  int s = p.scale;
+  int lh = std::min(p.h / 6, int(p.w / 4.8f));
+  logo(c, p.w / 2, p.h / 2 - lh / 2, lh);
+  draw_text_centre(c, FACE_SANS, 11 * s, p.w / 2, p.h / 2 + lh / 2 + 6 * s, "Loading...",
+                   rgb(200, 210, 245), s);
+  return save_jpeg(c, dir + "loading.jpg", JPEG_QUALITY);
+}
+
+// The on-screen direction pad at the game's hit rectangles.
+void direction_pad(Canvas& c, const Profile& p) {
+  int s = p.scale;
+  struct Key {
+    int x, y, w, h, code;
+  } keys[4] = {{88, 283, 58, 32, 13}, {88, 249, 58, 32, 11}, {147, 265, 58, 32, 10},
+               {29, 265, 58, 32, 12}};
+  float u = float(s);
+  // A round base behind the four keys.
+  Mask base = rounded_rect_mask(c.w, c.h, 24 * u, 244 * u, 210 * u, 320 * u, 16 * u);
+  paint(c, blur(base, 2 * s), 0, 0, rgb(0, 0, 8), 0.5f);
+  paint(c, base, 0, 0, rgb(26, 28, 60), 0.8f);
+  for (const Key& k : keys) {
+    float x0 = k.x * u + u, y0 = k.y * u + u, x1 = (k.x + k.w) * u - u, y1 = (k.y + k.h) * u - u;
+    if (y1 > c.h) continue;
+    Mask sh = rounded_rect_mask(c.w, c.h, x0, y0 + 2 * u, x1, y1 + 2 * u, 7 * u);
+    paint(c, blur(sh, s), 0, 0, rgb(0, 0, 6), 0.7f);
+    Mask body = rounded_rect_mask(c.w, c.h, x0, y0, x1, y1, 7 * u);
+    paint_gradient(c, body, 0, 0, rgb(96, 108, 170), rgb(40, 44, 92));
+    Mask rim = body;
+    cut_mask(rim, rounded_rect_mask(c.w, c.h, x0, y0 + 1.5f * u, x1, y1 + 1.5f * u, 7 * u));
+    paint(c, rim, 0, 0, rgb(170, 184, 240), 0.8f);
+    // The arrow: a triangle pointing the key's way.
+    float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = 8 * u;
+    float ang = k.code == 10 ? 0 : k.code == 11 ? -1.5708f : k.code == 12 ? 3.14159f : 1.5708f;
+    float xs[3], ys[3];
+    for (int i = 0; i < 3; i++) {
+      float a = ang + float(i) * 2.0944f;
+      xs[i] = cx + r * std::cos(a);
+      ys[i] = cy + r * std::sin(a);
+    }
+    Mask tri = polygon_mask(c.w, c.h, xs, ys, 3);
+    paint(c, blur(dilate(tri, s), s), 0, 0, style::teal(), 0.5f);
+    paint(c, tri, 0, 0, rgb(236, 250, 255));
+  }
+}
+
+bool write_game_background(const Profile& p, const std::string& dir) {
+  int s = p.scale, C = p.cell(), W = p.w, H = p.h;
+  Canvas c(W, H, style::sky_top());
+  backdrop(c, p, 11);
+  int bx = p.board_x(), by = p.board_y(), B = 10 * C;
+  // A frame round the board where there is room for one.
+  Box frame{bx - 4 * s, by - 4 * s, bx + B + 4 * s, by + B + 4 * s};
+  plate(c, frame, s, 0.95f);
+  // The buttons' plates, from the layout of the in-game menu.
+  Box buttons[6];
+  int nb = 0;
+  if (p.scheme != 2) {
+    if (p.short_screen()) {
+      buttons[nb++] = text_left(FONT_VERDANA10, s, s, "Restart");
+      buttons[nb++] = text_left(FONT_VERDANA10, s, 225 * s, "Undo");
+    } else if (p.tall()) {
+      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 10 * s, "Restart");
+      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 30 * s, "Save&Quit");
+      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 50 * s, "Undo");
+    } else {
+      buttons[nb++] = text_left(FONT_VERDANA10, s, 241 * s, "Restart");
+      buttons[nb++] = text_right(FONT_VERDANA10, W, 241 * s, "Save&Quit");
+      buttons[nb++] = text_left(FONT_VERDANA10, s, 305 * s, "Undo");
+    }
+    if (p.scheme == 1 || p.scheme == 4) {
+      if (p.tall())
+        buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 70 * s, "Sound Off");
+      else
+        buttons[nb++] =
+            text_right(FONT_VERDANA10, W, (p.short_screen() ? 225 : 305) * s, "Sound Off");
+    }
+    if (p.scheme == 1) {
+      buttons[nb++] = text_right(FONT_VERDANA7, 228 * s, s, "_");
+      Box x = text_right(FONT_VERDANA7, W, s, "X");
+      add(buttons[nb - 1], x);
+    }
+  }
+  if (p.tall() && nb > 0) {
+    Box all = none();
+    for (int i = 0; i < nb; i++) add(all, buttons[i]);
+    plate(c, clip(pad(all, 6 * s), W, H), s);
+  } else {
+    for (int i = 0; i < nb; i++) plate(c, clip(pad(buttons[i], 2 * s), W, H), s);
+  }
+  if (p.scheme == 1) direction_pad(c, p);
+  // The board itself, drawn last so that it is exactly what the cells expect.
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 10; x++) draw_cell_socket(c, bx + x * C, by + y * C, s);
+  // The title wherever there is room.
+  Box used{0, 0, bx + B + 4 * s, by + B + 4 * s};
+  if (p.tall()) {
+    title_block(c, p, Box{bx + B + 20 * s, 100 * s, W, H}, true);
+  } else if (p.short_screen()) {
+    title_block(c, p, Box{used.x1, 20 * s, W, H - 20 * s}, false);
+  } else if (p.scheme != 1) {
+    int top = p.scheme == 2 ? used.y1 : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
+    title_block(c, p, Box{0, top, W, bottom}, false);
+  }
+  return save_jpeg(c, dir + "gra.jpg", JPEG_QUALITY);
+}
+
+bool write_question(const Profile& p, const std::string& dir) {
+  int s = p.scale;
+  Canvas c(p.w, p.h, style::sky_top());
+  backdrop(c, p, 23);
+  Box b = none();
+  const char* lines[4] = {"Restart level", "Save & Quit", "ARE YOU SURE???", "/"};
+  add(b, text_centre(p, FONT_VERDANA12, 80 * s, lines[0]));
+  add(b, text_centre(p, FONT_VERDANA12, 80 * s, lines[1]));
+  add(b, text_centre(p, FONT_VERDANA12, 102 * s, lines[2]));
+  add(b, text_centre(p, FONT_VERDANA12, 146 * s, lines[3]));
+  add(b, text_left(FONT_VERDANA12, yes_x(p), 146 * s, "YES"));
+  add(b, text_left(FONT_VERDANA12, yes_x(p) + 64 * s, 146 * s, "NO"));
+  Box pl = clip(pad(b, 12 * s), p.w, p.h);
+  plate(c, pl, s);
+  // A big question mark above the plate where it fits.
+  int room = pl.y0;
+  if (room > 30 * s) {
+    int h = std::min(room - 8 * s, 60 * s);
+    logo(c, p.w / 2, pl.y0 / 2, h, "?");
+  }
+  if (p.h - pl.y1 > 40 * s) title_block(c, p, Box{0, pl.y1, p.w, p.h}, false);
+  return save_jpeg(c, dir + "areyou.jpg", JPEG_QUALITY);
+}
+
+bool write_stuck(const Profile& p, const std::string& dir) {
+  int s = p.scale;
+  Canvas c(p.w, p.h, style::sky_top());
+  sky(c, 31, style::coral(), style::violet());
+  drifting_tiles(c, s, std::max(6, c.w * c.h / (2600 * s * s)));
+  int cx = p.w / 2, cy = p.h / 2;
+  int ph = 110 * s, pw = std::min(p.w - 16 * s, 220 * s);
+  Box pl{cx - pw / 2, cy - ph / 2, cx + pw / 2, cy + ph / 2};
+  plate(c, pl, s);
+  // The ball, stopped, over a broken tile.
+  int C = 24 * s;
+  draw_cell(c, cx - C / 2, pl.y0 + 10 * s, s, 1);
+  draw_piece_frame(c, nullptr, cx - C / 2, pl.y0 + 10 * s, C, 2);
+  int title_px = 15 * s;
+  if (line_width(FACE_BOLD, title_px, "No moves left!") > pw - 12 * s) title_px = 13 * s;
+  draw_text_centre(c, FACE_BOLD, title_px, cx, pl.y0 + 40 * s, "No moves left!", style::coral(), s);
+  draw_text_centre(c, FACE_SANS, 10 * s, cx, pl.y0 + 64 * s, "Tap or press a key", style::text(),
+                   s);
+  draw_text_centre(c, FACE_SANS, 10 * s, cx, pl.y0 + 78 * s, "to try this level again.",
+                   style::text(), s);
+  return save_jpeg(c, dir + "bad.jpg", JPEG_QUALITY);
+}
+
+bool write_level_banner(const Profile& p, const std::string& dir) {
+  int s = p.scale;
+  Canvas c(p.w, p.h, style::sky_top());
+  backdrop(c, p, 41);
+  // The digits stand at y = 120 x scale, centred; their sheet is smoothed
+  // towards the band's colour.
+  const FontSheet& big = font_sheet(FONT_BRAVO80);
+  int y0 = 120 * s - 8 * s, y1 = 120 * s + big.box_h + 8 * s;
+  for (int y = y0; y < y1; y++) {
+    float t = float(y - y0) / float(y1 - y0);
+    float edge = std::min(1.0f, std::min(t, 1 - t) * 8);
+    for (int x = 0; x < p.w; x++) blend(c, x, y, rgb(30, 18, 60), edge);
+  }
+  fill_rect(c, 0, y0, p.w, s, style::gold(), 0.35f);
+  fill_rect(c, 0, y1 - s, p.w, s, style::gold(), 0.35f);
+  int lh = std::min(40 * s, (y0 - 12 * s));
+  if (lh > 10 * s) logo(c, p.w / 2, y0 - lh / 2 - 6 * s, lh, "LEVEL");
+  int below = p.h - y1;
+  if (below > 30 * s)
+    draw_text_centre(c, FACE_SANS, 10 * s, p.w / 2, y1 + std::min(below / 2, 30 * s) - 5 * s,
+                     "Clear every cell, end on the star", rgb(200, 210, 245), s);
+  return save_jpeg(c, dir + "level.jpg", JPEG_QUALITY);
+}
+
+// The end pictures: a festive sky (end1), a golden strip drawn at both sides
+// (end2), and two banners that come in over them from the top (end3, end4).
+void end_strip(Canvas& c, int x0, int w, int h, int scale) {
+  vgradient(c, x0, 0, w, h, rgb(120, 70, 20), rgb(70, 30, 60));
+  int C = std::max(8, std::min(w - 2 * scale, 16 * scale));
+  float u = float(C) / 16.0f;
+  for (int y = 0, i = 0; y < h; y += C + 2 * scale, i++) {
+    float x = float(x0) + float(w - C) / 2;
+    Mask tile = rounded_rect_mask(c.w, c.h, x, float(y) + scale, x + C, float(y + C) + scale, 3 * u);
+    const Rgb cols[3] = {style::gold(), style::coral(), style::teal()};
+    paint_gradient(c, tile, 0, 0, mix(cols[i % 3], rgb(255, 255, 255), 0.3f),
+                   scale_rgb(cols[i % 3], 0.6f));
+  }
+  fill_rect(c, x0, 0, std::max(1, scale), h, rgb(255, 230, 150), 0.5f);
+  fill_rect(c, x0 + w - std::max(1, scale), 0, std::max(1, scale), h, rgb(40, 10, 30), 0.5f);
+}
+
+void fireworks(Canvas& c, int scale, int count) {
+  const Rgb cols[5] = {style::gold(), style::teal(), style::coral(), style::violet(),
+                       rgb(176, 232, 72)};
+  for (int i = 0; i < count; i++) {
+    float cx = rnd() * c.w, cy = rnd() * c.h * 0.8f, r = scale * (18 + 30 * rnd());
+    Rgb col = cols[i % 5];
+    int rays = 14;
+    for (int k = 0; k < rays; k++) {
+      float a = k * 6.2832f / rays + rnd() * 0.1f;
+      for (float t = 0.35f; t < 1.0f; t += 0.08f) {
+        float x = cx + std::cos(a) * r * t, y = cy + std::sin(a) * r * t;
+        float v = (1.0f - t) * 1.2f;
+        Mask dot = disc_mask(c.w, c.h, x, y, scale * (0.6f + 1.0f * (1.0f - t)));
+        paint(c, dot, 0, 0, mix(col, rgb(255, 255, 255), 0.3f), std::min(1.0f, v));
+      }
+    }
+  }
+}
+
+bool write_end_pictures(const Profile& p, const std::string& dir) {
+  int s = p.scale, W = p.w, H = p.h, E = end_strip_x(p);
+  int strip_w = std::max(s, W - E);
+  bool ok = true;
+  Canvas e1(W, H, style::sky_top());
+  sky(e1, 53, style::gold(), style::violet());
+  fireworks(e1, s, 7);
+  drifting_tiles(e1, s, std::max(6, W * H / (2600 * s * s)));
+  int C = 24 * s;
+  int cells = std::min(7, (W - 2 * strip_w) / C - 1);
+  if (cells > 2 && H > 220 * s) cell_showcase(e1, W / 2 - cells * C / 2, H - C - 16 * s, s, cells);
+  ok = save_jpeg(e1, dir + "end1.jpg", JPEG_QUALITY) && ok;
+
+  Canvas e2(strip_w, H, rgb(0, 0, 0));
+  end_strip(e2, 0, strip_w, H, s);
+  ok = save_jpeg(e2, dir + "end2.jpg", JPEG_QUALITY) && ok;
+
+  // The banners carry the strips at their own edges, so each composition reads
+  // as one picture.
+  for (int k = 3; k <= 4; k++) {
+    int h = k == 3 ? H * 2 / 5 : H * 7 / 10;
+    Canvas e(W, h, style::sky_top());
+    vgradient(e, 0, 0, W, h, rgb(26, 18, 64), rgb(54, 26, 90));
+    rng_state = 60 + k;
+    fireworks(e, s, 2);
+    fill_rect(e, 0, h - 2 * s, W, 2 * s, style::gold(), 0.8f);
+    end_strip(e, 0, strip_w, h, s);
+    end_strip(e, E, std::min(strip_w, W - E), h, s);
+    int inner = std::max(40 * s, E - strip_w);
+    int lh = std::min(h / 3, int(inner / 5.2f));
+    int cx = (strip_w + E) / 2;
+    logo(e, cx, lh / 2 + 8 * s + (k == 3 ? h / 6 : 0), lh, "WELL DONE!");
+    int y = lh + 16 * s + (k == 3 ? h / 6 : 0);
+    int px = std::max(8, std::min(12 * s, int(inner / 15)));
+    if (k == 3) {
+      draw_text_centre(e, FACE_BOLD, px, cx, y, "All thirty levels cleared", style::text(), s);
+    } else {
+      const char* lines[4] = {"All thirty levels cleared.", "Every cell, every teleport,",
+                              "every arrow: yours.", "Thank you for playing!"};
+      for (int i = 0; i < 4; i++) {
+        draw_text_centre(e, i == 3 ? FACE_BOLD : FACE_SANS, px, cx, y, lines[i],
+                         i == 3 ? style::gold() : style::text(), s);
+        y += px * 3 / 2;
+      }
+      if (h - y > C + 8 * s) cell_showcase(e, cx - 2 * C, y + 4 * s, s, 4);
+    }
+    ok = save_jpeg(e, dir + "end" + std::to_string(k) + ".jpg", JPEG_QUALITY) && ok;
+  }
+  return ok;
+}
+}  // namespace
+
+int end_strip_x(const Profile& p) {
+  if (p.h == 600) return (50 - p.scale) * 16;
+  if (p.h == 220) return 164;
+  return 224 * p.scale;
+}
+
+bool write_backgrounds(const Profile& p, const std::string& dir) {
+  bool ok = write_loading(p, dir);
+  ok = write_intro(p, dir) && ok;
+  ok = write_game_background(p, dir) && ok;
+  ok = write_question(p, dir) && ok;
+  ok = write_stuck(p, dir) && ok;
+  ok = write_level_banner(p, dir) && ok;
+  ok = write_end_pictures(p, dir) && ok;
+  return ok;
+}
