@@ -1,0 +1,55 @@
+// Builds input scripts for whole-program runs: "FRAME VERB [ARGS]" lines.
+#pragma once
+#include <string>
+#include <vector>
+#include "tests/support/program.h"
+
+class Script {
+ public:
+  Script& line(int frame, const std::string& what) {
+    text_ += std::to_string(frame) + " " + what + "\n";
+    return *this;
+  }
+  // A key going down in `frame` and up in the next.
+  Script& tap_key(int frame, const char* name) {
+    line(frame, std::string("key ") + name);
+    return line(frame + 1, std::string("keyup ") + name);
+  }
+  // The stylus touching (x, y) in `frame` and lifting in the next.
+  Script& tap_point(int frame, int x, int y) {
+    std::string at = std::to_string(x) + " " + std::to_string(y);
+    line(frame, "press " + at);
+    return line(frame + 1, "release " + at);
+  }
+  Script& end(int frame) { return line(frame, "end"); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The trace line of a frame, or nullptr.
+inline const TraceLine* at_frame(const std::vector<TraceLine>& trace, int frame) {
+  for (const TraceLine& t : trace)
+    if (t.frame == frame) return &t;
+  return nullptr;
+}
+
+// First and last frame of a run of (screen, phase); {-1, -1} when it never shows.
+// The run searched is the first one that starts at or after `from`.
+struct Span {
+  int first = -1, last = -1;
+  int length() const { return first < 0 ? 0 : last - first + 1; }
+};
+inline Span phase_span(const std::vector<TraceLine>& trace, const std::string& screen,
+                       const std::string& phase, int from = 0) {
+  Span s;
+  for (const TraceLine& t : trace) {
+    if (t.frame < from) continue;
+    bool match = t.screen == screen && t.phase == phase;
+    if (match && s.first < 0) s.first = t.frame;
+    if (match) s.last = t.frame;
+    if (!match && s.first >= 0) break;
+  }
+  return s;
+}
