@@ -397,7 +397,10 @@ void hssSpeaker::render(int16_t* out, int frames) {
 bool hssSpeaker::is_open() const { return impl->open; }
 unsigned hssSpeaker::music_volume() const { return impl->music_volume; }
 unsigned hssSpeaker::sound_volume() const { return impl->sound_volume; }
-bool hssSpeaker::music_playing() const { return impl->music && impl->music->active; }
+bool hssSpeaker::music_playing() const {
+  AudioLock lock;  // the device thread may be ending it just now
+  return impl->music && impl->music->active;
+}
 
 hssMusic::hssMusic() : impl(new Impl) {}
 hssMusic::~hssMusic() { delete impl; }
