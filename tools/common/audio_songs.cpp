@@ -230,14 +230,14 @@ Module game_song(bool& timed) {
   Module m;
   m.title = "quindle board";
   Kit kit;
-  int bell = add_sample(m, "bell", synth_bell(), 44);
+  int bell = add_sample(m, "bell", synth_bell(), 50);
   int soft = add_sample(m, "soft lead", synth_soft_lead(), 36);
-  kit.major = add_sample(m, "pad major", synth_chord({4, 5, 6}), 26);
-  kit.dom7 = add_sample(m, "pad seventh", synth_chord({4, 5, 6, 7}), 26);
-  kit.maj7 = add_sample(m, "pad major 7", synth_chord({8, 10, 12, 15}), 26);
-  kit.min7 = add_sample(m, "pad minor 7", synth_chord({10, 12, 15, 18}), 26);
+  kit.major = add_sample(m, "pad major", synth_chord({4, 5, 6}), 30);
+  kit.dom7 = add_sample(m, "pad seventh", synth_chord({4, 5, 6, 7}), 30);
+  kit.maj7 = add_sample(m, "pad major 7", synth_chord({8, 10, 12, 15}), 30);
+  kit.min7 = add_sample(m, "pad minor 7", synth_chord({10, 12, 15, 18}), 30);
   kit.minor = kit.min7;
-  kit.bass = add_sample(m, "round bass", synth_bass(), 48);
+  kit.bass = add_sample(m, "round bass", synth_bass(), 38);
   kit.kick = add_sample(m, "kick", synth_kick(), 44);
   kit.snare = add_sample(m, "snare", synth_snare(), 20);
   kit.hat = add_sample(m, "hat", synth_hat(false), 16);
@@ -271,8 +271,8 @@ Module game_song(bool& timed) {
   };
   for (size_t i = 0; i < sections.size(); i++) {
     bool flute = i == 2;  // one section sung by the soft lead for colour
-    add_section(m, kit, sections[i], flute ? soft : bell, flute ? 36 : 44, flute ? 0x33 : 0,
-                26, 48);
+    add_section(m, kit, sections[i], flute ? soft : bell, flute ? 36 : 50, flute ? 0x33 : 0,
+                30, 38);
   }
   m.order = {0, 1, 2, 3, 4};
   timed = place_timing(m, 6, 90);

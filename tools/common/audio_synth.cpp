@@ -99,16 +99,18 @@ Wave synth_pluck_bass() {
 
 Wave synth_bell() {
   Wave w;
-  int n = (int)(kRateC2 * 1.6) / 2 * 2;
+  int n = (int)(kRateC2 * 2.4) / 2 * 2;
   for (int i = 0; i < n; i++) {
     double t = i / kRateC2;
     double ph = 2 * kPi * i / kLeadCycle;
-    // Partials 1, 4 and 10 as on a tuned bar; the high ones die first.
-    double v = std::sin(ph) * std::exp(-t / 0.55) +
-               0.3 * std::sin(4 * ph) * std::exp(-t / 0.12) +
+    // Partials 1, 4 and 10 as on a tuned bar, with a little octave for
+    // warmth; the high ones die first.
+    double v = std::sin(ph) * std::exp(-t / 0.9) +
+               0.15 * std::sin(2 * ph) * std::exp(-t / 0.5) +
+               0.3 * std::sin(4 * ph) * std::exp(-t / 0.15) +
                0.08 * std::sin(10 * ph) * std::exp(-t / 0.04);
     v *= 1 + 0.12 * std::sin(2 * kPi * 5.0 * t);  // a slow motor tremolo
-    double env = smooth_step(i / 24.0) * (1 - smooth_step((t - 1.3) / 0.3));
+    double env = smooth_step(i / 24.0) * (1 - smooth_step((t - 2.0) / 0.4));
     w.s.push_back((float)(v * env));
   }
   return w;
