@@ -81,7 +81,7 @@ void put_note(ModCell& cell, int note, int sample, int volume, const Module& m);
 
 // Writes a line of space-separated tokens into one channel of a pattern
 // from row 0: "E3:4" (note and rows, default 2), "E3:4@40" (with its own
-// volume), "r:4" (rest: the note fades quickly), "~:4" (hold). Notes of six
+// volume; otherwise the volume leans with the beat), "r:4" (rest: the note fades quickly), "~:4" (hold). Notes of six
 // rows or more get a gentle vibrato (param `vibrato`, 0 for none) after
 // their first three rows. Returns the rows written.
 int write_line(const Module& m, ModPattern& p, int channel, int sample,

@@ -141,7 +141,8 @@ int write_line(const Module& m, ModPattern& p, int channel, int sample,
   int row = 0;
   while (in >> tok) {
     int len = 2;
-    int vol = volume;
+    // A touch of metre: bar starts lean in, off-beat sixteenths hold back.
+    int vol = volume + (row % 16 == 0 ? 3 : row % 4 == 0 ? 0 : row % 2 == 0 ? -3 : -5);
     size_t at = tok.find('@');
     if (at != std::string::npos) {
       vol = std::atoi(tok.c_str() + at + 1);

@@ -219,7 +219,7 @@ Module intro_song(bool& timed) {
   };
   for (size_t i = 0; i < sections.size(); i++) {
     bool b = i == 2 || i == 3;  // the middle eight: softer lead, long pads
-    add_section(m, kit, sections[i], b ? soft : lead, b ? 46 : 40, 0x34, b ? 30 : 28, 52);
+    add_section(m, kit, sections[i], b ? soft : lead, b ? 46 : 40, 0x34, b ? 34 : 32, 52);
   }
   m.order = {0, 1, 2, 3, 0, 4};
   timed = place_timing(m, 6, 125);
