@@ -4,8 +4,11 @@
 #pragma once
 #include <SDL/SDL.h>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
@@ -197,5 +200,31 @@ inline void set_board(const char* rows[10]) {
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 10; x++) board[x][y] = cell_of_char(rows[y][x]);
 }
+
+// A private media folder for the files the game writes (cont.tll, opt.tll).
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/quindle_game_XXXXXX";
+    if (mkdtemp(name)) dir_ = std::string(name) + "/";
+    snprintf(media_folder, sizeof media_folder, "%s", dir_.c_str());
+  }
+  ~TempFolder() {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::string read(const char* name) const {
+    std::string text;
+    FILE* f = fopen((dir_ + name).c_str(), "rb");
+    if (!f) return text;
+    int c;
+    while ((c = fgetc(f)) != EOF) text += (char)c;
+    fclose(f);
+    return text;
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
 
 }  // namespace harness
