@@ -59,7 +59,7 @@ void minimize_game() {
   set_audio_levels(0, 0);
   apply_sfx_volume();
   apply_music_volume();
-  SDL_WM_IconifyWindow();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WM_IconifyWindow();  // SDL 1.2 needs video up here
 }
 
 void restore_after_minimize() {

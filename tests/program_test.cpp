@@ -61,6 +61,9 @@ TEST(ScreenNames, SetAndTest) {
 }
 
 TEST(Minimize, SilencesAndRestoresOnlyWithSoundOn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_NE(SDL_SetVideoMode(32, 32, 16, 0), nullptr) << SDL_GetError();
   music_volume = 3;
   sfx_volume = 4;
   sound_on = 1;
@@ -81,6 +84,7 @@ TEST(Minimize, SilencesAndRestoresOnlyWithSoundOn) {
   EXPECT_FALSE(suspended) << "drawing resumes with sound off too";
   EXPECT_EQ(music_level, 0) << "sound off stays silent";
   EXPECT_EQ(sfx_level, 0);
+  SDL_Quit();
 }
 
 // ---- whole-program runs ----
