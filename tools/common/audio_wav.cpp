@@ -177,13 +177,14 @@ Buffer go_sound() {
 // The "oh" vowel: a hump of harmonics around 450 and 850 Hz.
 double oh_colour(double hz, double) {
   auto bump = [](double x, double c, double w) { return std::exp(-(x - c) * (x - c) / (2 * w * w)); };
-  return 0.25 + bump(hz, 450, 180) + 0.5 * bump(hz, 850, 220) + 0.1 * bump(hz, 2400, 300);
+  return 0.2 * std::exp(-hz / 1200) + bump(hz, 450, 180) + 0.5 * bump(hz, 850, 220) +
+         0.06 * bump(hz, 2400, 300);
 }
 
 // The player is stuck: a gentle falling "uh-oh".
 Buffer stuck_sound() {
   Buffer b = silence(0.72);
-  add_voice(b, 0.02, 0.17, 0.02, 0.04, 0.25, [](double) { return note_hz(G4); }, oh_colour);
+  add_voice(b, 0.02, 0.17, 0.02, 0.04, 0.25, [](double t) { return note_hz(G4) * (1 - 0.015 * std::exp(-t / 0.03)); }, oh_colour);
   add_voice(b, 0.24, 0.44, 0.025, 0.15, 0.25,
             [](double t) {
               double slide = note_hz(E4) + (note_hz(D4) - note_hz(E4)) * smooth((t - 0.12) / 0.25);
@@ -209,10 +210,14 @@ void add_brass(Buffer& b, double at, double length, int note, double gain) {
 // The end of the game: a fanfare up the C major chord to a held chord.
 Buffer end_sound() {
   Buffer b = silence(2.9);
-  struct { double at, len; int note; } line[] = {
-      {0.00, 0.14, G4}, {0.15, 0.14, C5}, {0.30, 0.14, E5}, {0.45, 0.36, G5},
-      {0.84, 0.14, E5}, {0.99, 1.85, G5}};
-  for (auto& n : line) add_brass(b, n.at, n.len, n.note, 0.28);
+  // The tune and a second horn a third or sixth below it.
+  struct { double at, len; int note, under; } line[] = {
+      {0.00, 0.14, G4, E4}, {0.15, 0.14, C5, E4}, {0.30, 0.14, E5, G4}, {0.45, 0.36, G5, C5},
+      {0.84, 0.14, E5, C5}, {0.99, 1.85, G5, E5}};
+  for (auto& n : line) {
+    add_brass(b, n.at, n.len, n.note, 0.28);
+    add_brass(b, n.at + 0.005, n.len - 0.005, n.under, 0.15);
+  }
   const int chord[4] = {C4, E4, G4, C5};
   for (int i = 0; i < 4; i++) add_brass(b, 0.99 + 0.02 * i, 1.85, chord[i], 0.14);
   add_brass(b, 0.99, 1.85, C6, 0.08);
