@@ -7,6 +7,7 @@
 SDL_Surface* screen = nullptr;
 SDL_Surface* screen2[3] = {nullptr, nullptr, nullptr};
 int screen_width = 0, screen_height = 0;
+static int mode_depth = 0;  // the depth the first mode was opened with
 
 int video_depth(int display_bpp) {
   if (display_bpp > 8) return display_bpp;
@@ -49,6 +50,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
             depth, SDL_GetError());
     flags &= SDL_FULLSCREEN;  // the same mode in system memory
   }
+  mode_depth = depth;
   screen = SDL_SetVideoMode(screen_width, screen_height, depth, flags);
   if (!screen) {
     fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
@@ -67,13 +69,16 @@ void open_video(const char* caption, int width, int height, int full_screen) {
 
 void reopen_video(const char* caption, int full_screen) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The depth of the first mode, so the display keeps the layers' format (the
+  // display's own depth, unless that was 8 bits or less and forced to 16).
   Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | (full_screen ? SDL_FULLSCREEN : 0);
-  screen = SDL_SetVideoMode(screen_width, screen_height, 0, flags);
-  if (!screen) screen = SDL_SetVideoMode(screen_width, screen_height, 0, flags & SDL_FULLSCREEN);
+  screen = SDL_SetVideoMode(screen_width, screen_height, mode_depth, flags);
+  if (!screen)
+    screen = SDL_SetVideoMode(screen_width, screen_height, mode_depth, flags & SDL_FULLSCREEN);
   if (!screen) {
     // Nothing could be drawn any more: end as a failed start-up does.
-    fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height, 0,
-            SDL_GetError());
+    fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
+            mode_depth, SDL_GetError());
     exit(1);
   }
   SDL_WM_SetCaption(caption, nullptr);

@@ -253,4 +253,26 @@ TEST_F(Display, FlipAndLockingOfTheDisplay) {
   EXPECT_EQ(pixel(screen, 1, 1), 0x1234u);
 }
 
+// Last in the suite: it replaces the display.
+TEST_F(Display, ReopeningSwitchesFullScreenAndKeepsSizeFormatAndLayers) {
+  SDL_Surface* layers[3] = {screen2[0], screen2[1], screen2[2]};
+  fill_pattern(screen2[1], 0x8000);
+  for (int full : {1, 0}) {
+    reopen_video("Quindle", full);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->flags & SDL_FULLSCREEN, full ? (Uint32)SDL_FULLSCREEN : 0u) << full;
+    EXPECT_EQ(screen->w, 240);
+    EXPECT_EQ(screen->h, 320);
+    EXPECT_EQ(screen->format->BitsPerPixel, 16) << "the layers' depth";
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(screen2[n], layers[n]) << "layers stay";
+    char* title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title, "Quindle");
+    clear(screen);
+    screen2_screen(1);
+    EXPECT_EQ(pixel(screen, 7, 9), 0x8000u | 7 | (9 << 8)) << "a layer still copies 1:1";
+  }
+}
+
 }  // namespace
