@@ -268,13 +268,17 @@ Module game_song(bool& timed) {
       {"Dm7 Bbmaj7 Gm7:8 C:8 Fmaj7",
        "A2:4 C3:4 F3:4 E3:4  D3:8 F3:4 D3:4  Bb2:4 D3:4 C3:4 E3:4  F3:8 r:4 C3:4",
        pad, calm, sparse},
+      // A quiet turn before the tune comes round again.
+      {"Bbmaj7 Am7 Gm7 C7",
+       "D3:8 C3:4 A2:4  C3:8 E3:4 G3:4  F3:6 E3:2 D3:4 Bb2:4  G2:8 E3:4 C3:4",
+       pad, calm, {"........x.......", "k.......x.......", "........x.......", "k.......x...x.x."}},
   };
   for (size_t i = 0; i < sections.size(); i++) {
-    bool flute = i == 2;  // one section sung by the soft lead for colour
+    bool flute = i == 2 || i == 5;  // sections sung by the soft lead for colour
     add_section(m, kit, sections[i], flute ? soft : bell, flute ? 36 : 50, flute ? 0x33 : 0,
                 30, 38);
   }
-  m.order = {0, 1, 2, 3, 4};
+  m.order = {0, 1, 2, 3, 4, 5};
   timed = place_timing(m, 6, 90);
   return m;
 }
