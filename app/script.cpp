@@ -249,6 +249,13 @@ bool record_open(const char* path) {
 
 void record_event(int frame, int sdl_type, int sym, int x, int y) {
   if (!record_file) return;
+  bool key = sdl_type == SDL_KEYDOWN || sdl_type == SDL_KEYUP;
+  if (key && key_by_name(SDL_GetKeyName((SDLKey)sym)) != sym) {
+    // a key SDL has no name for cannot be replayed: say so in a comment
+    fprintf(record_file, "# %d: key symbol %d has no name\n", frame, sym);
+    fflush(record_file);
+    return;
+  }
   switch (sdl_type) {
     case SDL_KEYDOWN:
       fprintf(record_file, "%d key %s\n", frame, SDL_GetKeyName((SDLKey)sym));
