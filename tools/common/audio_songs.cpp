@@ -216,12 +216,16 @@ Module intro_song(bool& timed) {
       {"C Am F G7",
        "E3:4 G3:4 C3:2 D3:2 E3:4  C3:4 E3:4 A3:8  A3:4 G3:2 F3:2 C3:4 A2:4  D3:4 B2:2 C3:2 D3:4 B2:4",
        stabs, drive, {"k.h.s.h.k.h.s.hh", "k.h.s.o.k.khs.h.", "k.h.s.h.k.h.s.hh", "k.h.s.h.s.sSSSSS"}},
+      // The opening tune again, answered a step higher, before the close.
+      {"C Am F G",
+       "C3:4 G3:4 E3:2 D3:2 E3:4  E3:6 G3:2 A3:8  A3:2 G3:2 F3:4 C3:2 F3:2 A3:4  G3:4 A3:2 G3:2 D3:4 B2:4",
+       stabs, drive, {"k.h.s.o.k.h.s.hh", "k.h.s.h.k.khs.o.", "k.h.s.o.k.h.s.hh", "k.h.s.h.k.s.SSSS"}},
   };
   for (size_t i = 0; i < sections.size(); i++) {
     bool b = i == 2 || i == 3;  // the middle eight: softer lead, long pads
     add_section(m, kit, sections[i], b ? soft : lead, b ? 46 : 40, 0x34, b ? 34 : 32, 52);
   }
-  m.order = {0, 1, 2, 3, 0, 4};
+  m.order = {0, 1, 2, 3, 5, 4};
   timed = place_timing(m, 6, 125);
   return m;
 }
