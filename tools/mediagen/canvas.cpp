@@ -66,9 +66,31 @@ void vgradient(Canvas& c, int x, int y, int w, int h, Rgb top, Rgb bottom) {
   }
 }
 
+// The rows and columns that hold coverage, so that the operations below touch
+// only a shape's neighbourhood of a full-screen mask.
+static bool bounds(const Mask& m, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = m.w;
+  *y0 = m.h;
+  *x1 = -1;
+  *y1 = -1;
+  for (int y = 0; y < m.h; y++) {
+    const float* row = &m.a[size_t(y) * m.w];
+    for (int x = 0; x < m.w; x++)
+      if (row[x] > 0.0f) {
+        *x0 = std::min(*x0, x);
+        *x1 = std::max(*x1, x);
+        *y0 = std::min(*y0, y);
+        *y1 = std::max(*y1, y);
+      }
+  }
+  return *x1 >= 0;
+}
+
 void paint(Canvas& c, const Mask& m, int ox, int oy, Rgb col, float a) {
-  for (int y = 0; y < m.h; y++)
-    for (int x = 0; x < m.w; x++) {
+  int bx0, by0, bx1, by1;
+  if (!bounds(m, &bx0, &by0, &bx1, &by1)) return;
+  for (int y = by0; y <= by1; y++)
+    for (int x = bx0; x <= bx1; x++) {
       float v = m.a[size_t(y) * m.w + x];
       if (v > 0.0f) blend(c, ox + x, oy + y, col, v * a);
     }
@@ -96,15 +118,21 @@ void paint_gradient(Canvas& c, const Mask& m, int ox, int oy, Rgb top, Rgb botto
 
 static Mask box_blur_once(const Mask& m, int r) {
   Mask t(m.w, m.h), o(m.w, m.h);
+  int bx0, by0, bx1, by1;
+  if (!bounds(m, &bx0, &by0, &bx1, &by1)) return o;
+  bx0 = std::max(0, bx0 - r);
+  by0 = std::max(0, by0 - r);
+  bx1 = std::min(m.w - 1, bx1 + r);
+  by1 = std::min(m.h - 1, by1 + r);
   float k = 1.0f / float(2 * r + 1);
-  for (int y = 0; y < m.h; y++)
-    for (int x = 0; x < m.w; x++) {
+  for (int y = by0; y <= by1; y++)
+    for (int x = bx0; x <= bx1; x++) {
       float s = 0;
       for (int i = -r; i <= r; i++) s += m.get(x + i, y);
       t.at(x, y) = s * k;
     }
-  for (int y = 0; y < m.h; y++)
-    for (int x = 0; x < m.w; x++) {
+  for (int y = by0; y <= by1; y++)
+    for (int x = bx0; x <= bx1; x++) {
       float s = 0;
       for (int i = -r; i <= r; i++) s += t.get(x, y + i);
       o.at(x, y) = s * k;
@@ -120,8 +148,10 @@ Mask blur(const Mask& m, int radius) {
 Mask dilate(const Mask& m, int radius) {
   if (radius <= 0) return m;
   Mask o(m.w, m.h);
-  for (int y = 0; y < m.h; y++)
-    for (int x = 0; x < m.w; x++) {
+  int bx0, by0, bx1, by1;
+  if (!bounds(m, &bx0, &by0, &bx1, &by1)) return o;
+  for (int y = std::max(0, by0 - radius); y <= std::min(m.h - 1, by1 + radius); y++)
+    for (int x = std::max(0, bx0 - radius); x <= std::min(m.w - 1, bx1 + radius); x++) {
       float best = 0;
       for (int j = -radius; j <= radius; j++)
         for (int i = -radius; i <= radius; i++)
@@ -250,4 +280,29 @@ Mask downsample(const Mask& m, int k) {
       o.at(x, y) = s / float(k * k);
     }
   return o;
+}
+
+void dot(Canvas& c, float cx, float cy, float r, Rgb col, float a) {
+  int x0 = int(std::floor(cx - r - 1)), x1 = int(std::ceil(cx + r + 1));
+  int y0 = int(std::floor(cy - r - 1)), y1 = int(std::ceil(cy + r + 1));
+  for (int y = y0; y <= y1; y++)
+    for (int x = x0; x <= x1; x++) {
+      float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+      float cover = std::min(1.0f, std::max(0.0f, r + 0.5f - std::sqrt(dx * dx + dy * dy)));
+      if (cover > 0) blend(c, x, y, col, a * cover);
+    }
+}
+
+Canvas crop(const Canvas& c, int x, int y, int w, int h) {
+  Canvas o(w, h, rgb(0, 0, 0));
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++)
+      if (x + i >= 0 && y + j >= 0 && x + i < c.w && y + j < c.h) o.at(i, j) = c.at(x + i, y + j);
+  return o;
+}
+
+void paste(Canvas& c, const Canvas& part, int x, int y) {
+  for (int j = 0; j < part.h; j++)
+    for (int i = 0; i < part.w; i++)
+      if (x + i >= 0 && y + j >= 0 && x + i < c.w && y + j < c.h) c.at(x + i, y + j) = part.at(i, j);
 }

@@ -60,5 +60,12 @@ Mask polygon_mask(int w, int h, const float* xs, const float* ys, int n);
 void add_mask(Mask& into, const Mask& m, float k = 1.0f);  // into = max(into, k*m)
 void cut_mask(Mask& into, const Mask& m);                   // into *= 1 - m
 
+// A soft round dot, anti-aliased by its distance to the edge (for the many
+// small sparks, where a full mask each would be wasteful).
+void dot(Canvas& c, float cx, float cy, float r, Rgb col, float a);
+// Part of a canvas, and putting it back: small shapes are drawn on a crop.
+Canvas crop(const Canvas& c, int x, int y, int w, int h);
+void paste(Canvas& c, const Canvas& part, int x, int y);
+
 Canvas downsample(const Canvas& c, int k);
 Mask downsample(const Mask& m, int k);

@@ -68,7 +68,7 @@ const Look looks[FONT_COUNT] = {
     {FACE_BOLD, 19, 5, 13, false},
     {FACE_BOLD, 16, 4, 11, false},
     {FACE_SANS, 11, 3, 9, false},
-    {FACE_BOLD, 0, 5, 92, true},
+    {FACE_BOLD, 0, 5, 80, true},
 };
 const char* const sheet_names[FONT_COUNT] = {"verdana12.bmp", "verdana10.bmp", "verdana7.bmp",
                                              "bravo80.bmp"};
@@ -77,9 +77,9 @@ const char* const metrics_names[FONT_COUNT] = {"verdana12.txt", "verdana10.txt",
 
 // '?' first: the game prints glyph 0 for any character the list lacks.
 std::string glyph_list(bool big) {
-  // The banner font needs the digits of the level number; capitals and a few
-  // signs come along for any other banner text.
-  if (big) return "?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!-.: ";
+  // The banner font shows only the level number: digits, and glyph 0 (what
+  // any other character prints as) a question mark.
+  if (big) return "?0123456789-";
   std::string s = "?";
   for (int c = 33; c < 127; c++)
     if (c != '?') s += char(c);

@@ -3,10 +3,11 @@
 //   mediagen --config "4 2 480 640" | --config NAME  --content DIR --out DIR [--loose]
 //
 // NAME is a profile of DIR/profiles.txt. By default the pictures go into the
-// graphics archive and the music and waves into the sound archive, and their
-// loose copies are removed, so the folder holds each member once; --loose
-// keeps loose files and writes indexes holding only the end marker. The font
-// metrics, level.txt and config.tll are always loose files.
+// graphics archive and the music and waves into the sound archive; the loose
+// copies stay beside them (the game reads the archives whenever their indexes
+// list members, and a folder that is still complete without them is easier to
+// inspect). --loose writes indexes holding only the end marker and empty data
+// files instead. The font metrics, level.txt and config.tll are always loose.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -74,8 +75,6 @@ static bool write_archive(const std::string& dir, const char* data_name, const c
   index += "end 0 0\n";
   if (!write_file(data_path, data.data(), data.size())) return false;
   if (!write_file(dir + index_name, index.data(), index.size())) return false;
-  if (!loose)
-    for (int i = 0; i < count; i++) remove((dir + members[i]).c_str());
   return true;
 }
 

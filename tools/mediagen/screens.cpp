@@ -110,14 +110,17 @@ void drifting_tiles(Canvas& c, int scale, int count) {
                        style::violet()};
   for (int i = 0; i < count; i++) {
     float size = float(scale) * (8 + 20 * rnd());
-    float x = rnd() * c.w, y = rnd() * c.h;
-    Mask m = rounded_rect_mask(c.w, c.h, x, y, x + size, y + size, size * 0.2f);
-    Mask inner = rounded_rect_mask(c.w, c.h, x + size * 0.12f, y + size * 0.12f,
+    int x0 = int(rnd() * c.w), y0 = int(rnd() * c.h), n = int(size) + 2;
+    Canvas part = crop(c, x0, y0, n, n);
+    float x = 1, y = 1;
+    Mask m = rounded_rect_mask(n, n, x, y, x + size, y + size, size * 0.2f);
+    Mask inner = rounded_rect_mask(n, n, x + size * 0.12f, y + size * 0.12f,
                                    x + size * 0.88f, y + size * 0.88f, size * 0.14f);
     Rgb col = cols[i % 5];
-    paint(c, inner, 0, 0, col, 0.06f + 0.06f * rnd());
+    paint(part, inner, 0, 0, col, 0.06f + 0.06f * rnd());
     cut_mask(m, inner);
-    paint(c, m, 0, 0, col, 0.18f + 0.12f * rnd());
+    paint(part, m, 0, 0, col, 0.18f + 0.12f * rnd());
+    paste(c, part, x0, y0);
   }
 }
 
@@ -487,8 +490,8 @@ void fireworks(Canvas& c, int scale, int count) {
       for (float t = 0.35f; t < 1.0f; t += 0.08f) {
         float x = cx + std::cos(a) * r * t, y = cy + std::sin(a) * r * t;
         float v = (1.0f - t) * 1.2f;
-        Mask dot = disc_mask(c.w, c.h, x, y, scale * (0.6f + 1.0f * (1.0f - t)));
-        paint(c, dot, 0, 0, mix(col, rgb(255, 255, 255), 0.3f), std::min(1.0f, v));
+        dot(c, x, y, scale * (0.6f + 1.0f * (1.0f - t)), mix(col, rgb(255, 255, 255), 0.3f),
+            std::min(1.0f, v));
       }
     }
   }

@@ -120,7 +120,29 @@ Mask teleport_symbol(const Canvas& c, float cx, float cy, float u, int pair, boo
 }
 }  // namespace
 
+// Cells are drawn on a canvas of their own and copied, so their masks stay small.
+static void copy_in(Canvas& c, const Canvas& part, int x, int y) {
+  for (int j = 0; j < part.h; j++)
+    for (int i = 0; i < part.w; i++)
+      if (x + i >= 0 && y + j >= 0 && x + i < c.w && y + j < c.h) c.at(x + i, y + j) = part.at(i, j);
+}
+
+static void socket_at(Canvas& c, int x, int y, int scale);
+static void cell_at(Canvas& c, int x, int y, int scale, int code);
+
 void draw_cell_socket(Canvas& c, int x, int y, int scale) {
+  Canvas part(24 * scale, 24 * scale, style::board());
+  socket_at(part, 0, 0, scale);
+  copy_in(c, part, x, y);
+}
+
+void draw_cell(Canvas& c, int x, int y, int scale, int code) {
+  Canvas part(24 * scale, 24 * scale, style::board());
+  cell_at(part, 0, 0, scale, code);
+  copy_in(c, part, x, y);
+}
+
+static void socket_at(Canvas& c, int x, int y, int scale) {
   int C = 24 * scale;
   float u = float(scale);
   fill_rect(c, x, y, C, C, style::board());
@@ -134,11 +156,11 @@ void draw_cell_socket(Canvas& c, int x, int y, int scale) {
   paint(c, lip, 0, 0, rgb(40, 46, 88), 0.8f);
 }
 
-void draw_cell(Canvas& c, int x, int y, int scale, int code) {
+static void cell_at(Canvas& c, int x, int y, int scale, int code) {
   int C = 24 * scale;
   float u = float(scale);
   float cx = float(x) + 12 * u, cy = float(y) + 11.6f * u;
-  draw_cell_socket(c, x, y, scale);
+  socket_at(c, x, y, scale);
   if (code >= 1 && code <= 9) {
     draw_tile(c, x, y, C, number_colour(code));
     draw_label(c, FACE_BOLD, int(15 * u), cx, cy, std::to_string(code), rgb(255, 255, 255), u);
@@ -170,9 +192,18 @@ void draw_cell(Canvas& c, int x, int y, int scale, int code) {
     cut_mask(ring, disc_mask(c.w, c.h, cx, cy, 7.2f * u));
     paint(c, blur(ring, int(u)), 0, 0, col, 0.8f);
     paint(c, ring, 0, 0, mix(col, rgb(255, 255, 255), 0.3f));
-    Mask sym = teleport_symbol(c, cx, cy, u, pair, hollow);
-    paint(c, blur(dilate(sym, int(u)), int(u)), 0, 0, col, 0.6f);
-    paint(c, sym, 0, 0, mix(col, rgb(255, 255, 255), 0.45f));
+    if (!hollow) {
+      // A: a bright symbol floating in the dark well.
+      Mask sym = teleport_symbol(c, cx, cy, u, pair, false);
+      paint(c, blur(dilate(sym, int(u)), int(u)), 0, 0, col, 0.6f);
+      paint(c, sym, 0, 0, mix(col, rgb(255, 255, 255), 0.45f));
+    } else {
+      // B: the well lit in the pair's colour, the symbol a dark outline in it.
+      Mask lit = disc_mask(c.w, c.h, cx, cy, 7.0f * u);
+      paint_gradient(c, lit, 0, 0, mix(col, rgb(255, 255, 255), 0.35f), scale_rgb(col, 0.75f));
+      Mask sym = teleport_symbol(c, cx, cy, u, pair, true);
+      paint(c, sym, 0, 0, rgb(16, 10, 40));
+    }
   }
 }
 

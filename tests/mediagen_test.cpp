@@ -1,0 +1,463 @@
+// The media generator: runs it for every device profile into a temp folder and
+// reads everything back with the game's own readers (SDL_image for pictures,
+// the font metrics reader, the archive reader) and checks sizes and frame
+// layouts against what the game expects of each file.
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gfx/font.h"
+#include "res/archive.h"
+#include "tests/support/program.h"
+#include "tools/common/level_design.h"
+
+namespace {
+
+const std::string generator = std::string(QUINDLE_BUILD_DIR) + "/tools/mediagen";
+const std::string content = std::string(QUINDLE_SOURCE_DIR) + "/content";
+
+struct ProfileRow {
+  std::string name;
+  int scheme, scale, w, h;
+};
+
+void PrintTo(const ProfileRow& r, std::ostream* os) {
+  *os << r.name << " (" << r.scheme << " " << r.scale << " " << r.w << " " << r.h << ")";
+}
+
+// The profiles as content/profiles.txt lists them ("name scheme scale w h").
+std::vector<ProfileRow> profiles() {
+  std::vector<ProfileRow> rows;
+  std::ifstream f(content + "/profiles.txt");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    ProfileRow r;
+    if (in >> r.name >> r.scheme >> r.scale >> r.w >> r.h) rows.push_back(r);
+  }
+  return rows;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/quindle-mediagen-XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string dir() const { return path_ + "/media/"; }
+
+ private:
+  std::string path_;
+};
+
+ProgramRun generate(const TempDir& t, const std::string& config, bool loose) {
+  std::vector<std::string> args = {"--config", config, "--content", content, "--out",
+                                   t.path() + "/media"};
+  if (loose) args.push_back("--loose");
+  return run_program_raw(args, t.path(), 60, generator.c_str());
+}
+
+using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+Surface load_picture(const std::string& path) { return Surface(IMG_Load(path.c_str()), SDL_FreeSurface); }
+
+std::vector<unsigned char> file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Where the end screen draws its strip the second time.
+int end_strip_x(const ProfileRow& p) {
+  if (p.h == 600) return (50 - p.scale) * 16;
+  if (p.h == 220) return 164;
+  return 224 * p.scale;
+}
+
+struct Expected {
+  const char* name;
+  int w, h;        // 0: checked by the frame rules below instead
+};
+
+std::vector<Expected> full_screen_pictures(const ProfileRow& p) {
+  return {{"loading.jpg", p.w, p.h}, {"intro.jpg", p.w, p.h}, {"gra.jpg", p.w, p.h},
+          {"areyou.jpg", p.w, p.h},  {"bad.jpg", p.w, p.h},   {"level.jpg", p.w, p.h},
+          {"end1.jpg", p.w, p.h},    {"end2.jpg", p.w - end_strip_x(p), p.h}};
+}
+
+const char* const picture_members[] = {
+    "loading.jpg", "intro.jpg",     "ja.bmp",       "verdana12.bmp", "verdana7.bmp",
+    "verdana10.bmp", "bravo80.bmp", "particle.bmp", "gra.jpg",       "areyou.jpg",
+    "bad.jpg",     "level.jpg",     "klocki.jpg",   "end1.jpg",      "end2.jpg",
+    "end3.jpg",    "end4.jpg"};
+const char* const sound_members[] = {"intro.mod", "qd_gra.mod", "qd_1.wav",    "qd_2.wav",
+                                     "level.wav", "level_n.wav", "maybe.wav", "qd_end.wav"};
+
+// Pixel of a 32-bit copy of the picture, for comparing frames.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;
+};
+Pixels pixels_of(SDL_Surface* s) {
+  Pixels p;
+  SDL_PixelFormat fmt = {};
+  fmt.BitsPerPixel = 32;
+  fmt.BytesPerPixel = 4;
+  fmt.Rmask = 0xff0000;
+  fmt.Gmask = 0xff00;
+  fmt.Bmask = 0xff;
+  fmt.Rshift = 16;
+  fmt.Gshift = 8;
+  fmt.alpha = 255;
+  SDL_Surface* c = SDL_ConvertSurface(s, &fmt, SDL_SWSURFACE);
+  if (!c) return p;
+  p.w = c->w;
+  p.h = c->h;
+  for (int y = 0; y < c->h; y++)
+    for (int x = 0; x < c->w; x++)
+      p.px.push_back(reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x] &
+                     0xffffff);
+  SDL_FreeSurface(c);
+  return p;
+}
+
+// Mean channel difference of two equal-sized rectangles of a picture.
+double frame_difference(const Pixels& p, int ax, int ay, int bx, int by, int size) {
+  double sum = 0;
+  for (int y = 0; y < size; y++)
+    for (int x = 0; x < size; x++) {
+      Uint32 a = p.px[size_t(ay + y) * p.w + ax + x], b = p.px[size_t(by + y) * p.w + bx + x];
+      for (int k = 0; k < 24; k += 8) sum += std::abs(int((a >> k) & 255) - int((b >> k) & 255));
+    }
+  return sum / (3.0 * size * size);
+}
+
+Uint8 index_at(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint8*>(s->pixels)[y * s->pitch + x];
+}
+
+class MediaGenerator : public ::testing::TestWithParam<ProfileRow> {
+ protected:
+  static void SetUpTestSuite() { SDL_Init(0); }
+};
+
+// Everything of one profile, generated once in archive mode.
+TEST_P(MediaGenerator, WritesEveryFileForTheProfile) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale, C = 24 * s;
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun run = generate(t, p.name, false);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(seconds, 10.0);
+  const std::string dir = t.dir();
+
+  // The device configuration, as the game reads it.
+  char cfg[64];
+  snprintf(cfg, sizeof cfg, "%d %d %d %d", p.scheme, p.scale, p.w, p.h);
+  EXPECT_EQ(read_file_text(dir + "config.tll"), cfg);
+
+  // The level file: 3000 bytes, the compiled designs.
+  std::vector<unsigned char> levels = file_bytes(dir + "level.txt");
+  ASSERT_EQ(levels.size(), 3000u);
+  unsigned char compiled[3000];
+  char err[256] = "";
+  if (std::filesystem::exists(content + "/levels.txt")) {
+    ASSERT_TRUE(compile_levels((content + "/levels.txt").c_str(), compiled, err, sizeof err)) << err;
+    EXPECT_EQ(0, memcmp(levels.data(), compiled, 3000));
+  }
+
+  // Full-screen pictures and the end strip.
+  for (const Expected& e : full_screen_pictures(p)) {
+    Surface pic = load_picture(dir + e.name);
+    ASSERT_TRUE(pic) << e.name << ": " << IMG_GetError();
+    EXPECT_EQ(pic->w, e.w) << e.name;
+    EXPECT_EQ(pic->h, e.h) << e.name;
+  }
+  // The pictures that come in over the end strips: screen wide, no taller.
+  for (const char* name : {"end3.jpg", "end4.jpg"}) {
+    Surface pic = load_picture(dir + name);
+    ASSERT_TRUE(pic) << name;
+    EXPECT_EQ(pic->w, p.w) << name;
+    EXPECT_GT(pic->h, 0) << name;
+    EXPECT_LE(pic->h, p.h) << name;
+  }
+
+  // The cell sheet: frames of CELL_PX, frame c - 1 for code c, 21 of them,
+  // each one telling its cell apart from every other.
+  {
+    Surface cells = load_picture(dir + "klocki.jpg");
+    ASSERT_TRUE(cells);
+    ASSERT_EQ(cells->w % C, 0);
+    ASSERT_EQ(cells->h % C, 0);
+    int per_row = cells->w / C;
+    ASSERT_GE(per_row * (cells->h / C), 21);
+    Pixels px = pixels_of(cells.get());
+    for (int a = 0; a < 21; a++)
+      for (int b = a + 1; b < 21; b++)
+        EXPECT_GT(frame_difference(px, (a % per_row) * C, (a / per_row) * C, (b % per_row) * C,
+                                   (b / per_row) * C, C),
+                  4.0)
+            << "cell codes " << a + 1 << " and " << b + 1 << " look alike";
+  }
+
+  // The piece: 20 frames in four strips of five; palette picture with the key
+  // in every frame's corner; neighbouring frames differ (the animation moves)
+  // and the four strips differ from each other.
+  {
+    Surface piece = load_picture(dir + "ja.bmp");
+    ASSERT_TRUE(piece);
+    ASSERT_TRUE(piece->format->palette);
+    ASSERT_EQ(piece->w % C, 0);
+    ASSERT_EQ(piece->h % C, 0);
+    int per_row = piece->w / C;
+    ASSERT_GE(per_row * (piece->h / C), 20);
+    Uint8 key = index_at(piece.get(), 0, 0);
+    Pixels px = pixels_of(piece.get());
+    auto fx = [&](int f) { return (f % per_row) * C; };
+    auto fy = [&](int f) { return (f / per_row) * C; };
+    for (int f = 0; f < 20; f++) {
+      EXPECT_EQ(index_at(piece.get(), fx(f), fy(f)), key) << "frame " << f;
+      int solid = 0;
+      for (int y = 0; y < C; y++)
+        for (int x = 0; x < C; x++) solid += index_at(piece.get(), fx(f) + x, fy(f) + y) != key;
+      EXPECT_GT(solid, C * C / 4) << "frame " << f;
+      EXPECT_LT(solid, C * C) << "frame " << f;
+    }
+    for (int strip = 0; strip < 4; strip++)
+      for (int k = 0; k < 2; k++) {
+        int f = strip * 5 + k;
+        EXPECT_GT(frame_difference(px, fx(f), fy(f), fx(f + 1), fy(f + 1), C), 1.0)
+            << "frames " << f << " and " << f + 1;
+      }
+    // Right against left, down against up, right against down (second frames).
+    for (auto [a, b] : {std::pair{1, 6}, {11, 16}, {1, 11}})
+      EXPECT_GT(frame_difference(px, fx(a), fy(a), fx(b), fy(b), C), 1.0) << a << " vs " << b;
+    // The key colour belongs to the key alone, or the display format would
+    // make other pixels transparent too.
+    const SDL_Color kc = piece->format->palette->colors[key];
+    for (int y = 0; y < piece->h; y++)
+      for (int x = 0; x < piece->w; x++) {
+        Uint8 i = index_at(piece.get(), x, y);
+        if (i == key) continue;
+        const SDL_Color c = piece->format->palette->colors[i];
+        ASSERT_FALSE(c.r == kc.r && c.g == kc.g && c.b == kc.b) << "at " << x << "," << y;
+      }
+  }
+
+  // Particles: six frames of 5 x scale, each with something to see.
+  {
+    Surface part = load_picture(dir + "particle.bmp");
+    ASSERT_TRUE(part);
+    ASSERT_TRUE(part->format->palette);
+    int P = 5 * s;
+    ASSERT_EQ(part->w % P, 0);
+    ASSERT_EQ(part->h % P, 0);
+    int per_row = part->w / P;
+    ASSERT_GE(per_row * (part->h / P), 6);
+    Uint8 key = index_at(part.get(), 0, 0);
+    for (int f = 0; f < 6; f++) {
+      int solid = 0;
+      for (int y = 0; y < P; y++)
+        for (int x = 0; x < P; x++)
+          solid += index_at(part.get(), (f % per_row) * P + x, (f / per_row) * P + y) != key;
+      EXPECT_GT(solid, 0) << "particle frame " << f;
+    }
+  }
+
+  // Fonts: palette sheets, metrics through the game's reader, every glyph's
+  // rectangle (and its highlighted twin) inside the sheet and holding ink.
+  struct FontRow {
+    const char* sheet;
+    const char* metrics;
+    int space, row;
+    const char* chars;
+  };
+  std::string printable;
+  for (int c = 33; c < 127; c++) printable += char(c);
+  const FontRow fonts[] = {{"verdana12.bmp", "verdana12.txt", 5, 19, printable.c_str()},
+                           {"verdana7.bmp", "verdana7.txt", 3, 11, printable.c_str()},
+                           {"verdana10.bmp", "verdana10.txt", 4, 16, printable.c_str()},
+                           {"bravo80.bmp", "bravo80.txt", 5, 0, "0123456789"}};
+  for (const FontRow& fr : fonts) {
+    SCOPED_TRACE(fr.sheet);
+    Surface sheet = load_picture(dir + fr.sheet);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->format->palette);
+    ASSERT_EQ(sheet->format->BitsPerPixel, 8);
+    Uint8 key = index_at(sheet.get(), 0, 0);
+    Font f;
+    f.load_metrics(dir.c_str(), fr.metrics, fr.space * s, fr.row * s);
+    EXPECT_EQ(f.space_width, fr.space * s);
+    EXPECT_EQ(f.row_height, fr.row * s);
+    ASSERT_GT(f.glyph_count, 0);
+    ASSERT_LE(f.glyph_count, 128);
+    for (const char* c = fr.chars; *c; c++) {
+      int k = f.glyph_of[(unsigned char)*c];
+      const int32_t* r = f.glyph_rect[k];
+      SCOPED_TRACE(std::string("glyph ") + *c);
+      ASSERT_TRUE(k > 0 || *c == '?') << "not listed";
+      EXPECT_GT(r[2], 0);
+      EXPECT_GT(r[3], 0);
+      EXPECT_GE(r[0], 0);
+      EXPECT_GE(r[1], 0);
+      EXPECT_LE(r[0] + r[2], sheet->w);
+      EXPECT_LE(r[1] + r[3] + f.row_height, sheet->h);
+      // The two rows of a glyph do not overlap.
+      if (fr.row > 0) {
+        EXPECT_LE(r[3], f.row_height);
+      }
+      for (int row = 0; row < (fr.row > 0 ? 2 : 1); row++) {
+        int ink = 0;
+        for (int y = 0; y < r[3]; y++)
+          for (int x = 0; x < r[2]; x++)
+            if (r[0] + x < sheet->w && r[1] + row * f.row_height + y < sheet->h)
+              ink += index_at(sheet.get(), r[0] + x, r[1] + row * f.row_height + y) != key;
+        EXPECT_GT(ink, 0) << (row ? "highlighted" : "normal") << " glyph has no ink";
+      }
+    }
+    if (fr.row == 0) {
+      // The level banner's widest number fits the narrowest screen.
+      f.x = 0;
+      EXPECT_LE(f.text_width("30"), 240 * s);
+    }
+  }
+  // The longest main menu entry fits beside the menu's left edge.
+  {
+    Font f;
+    f.load_metrics(dir.c_str(), "verdana12.txt", 5 * s, 19 * s);
+    EXPECT_LE((p.h == 600 ? 80 : 40) * s + f.text_width("How to play"), p.w);
+  }
+
+  // Both archives list every member; each member reads back byte for byte as
+  // the loose copy and decodes.
+  ResourceArchive* gfx = new ResourceArchive();
+  ResourceArchive* msx = new ResourceArchive();
+  open_archive(*gfx, dir.c_str(), "gfx.pak", "gfx.def");
+  open_archive(*msx, dir.c_str(), "msx.pak", "msx.def");
+  EXPECT_EQ(gfx->count, int(sizeof picture_members / sizeof *picture_members));
+  EXPECT_EQ(msx->count, int(sizeof sound_members / sizeof *sound_members));
+  for (const char* name : picture_members) {
+    SCOPED_TRACE(name);
+    int i = find_entry(*gfx, name);
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(gfx->names[i], name);
+    unsigned char* bytes = read_entry(*gfx, i);
+    ASSERT_TRUE(bytes);
+    SDL_Surface* pic = IMG_Load_RW(SDL_RWFromMem(bytes, gfx->sizes[i]), 1);
+    EXPECT_TRUE(pic) << IMG_GetError();
+    Surface loose = load_picture(dir + name);
+    if (pic && loose) {
+      EXPECT_EQ(pic->w, loose->w);
+      EXPECT_EQ(pic->h, loose->h);
+    }
+    if (pic) SDL_FreeSurface(pic);
+    free(bytes);
+  }
+  for (const char* name : sound_members) {
+    SCOPED_TRACE(name);
+    int i = find_entry(*msx, name);
+    ASSERT_GE(i, 0);
+    unsigned char* bytes = read_entry(*msx, i);
+    ASSERT_TRUE(bytes);
+    std::vector<unsigned char> loose = file_bytes(dir + name);
+    ASSERT_EQ(size_t(msx->sizes[i]), loose.size());
+    EXPECT_EQ(0, memcmp(bytes, loose.data(), loose.size()));
+    if (strstr(name, ".wav")) {
+      EXPECT_EQ(0, memcmp(bytes, "RIFF", 4));
+      EXPECT_EQ(0, memcmp(bytes + 8, "WAVE", 4));
+    } else {
+      ASSERT_GE(loose.size(), 1084u);
+      EXPECT_EQ(0, memcmp(bytes + 1080, "M.K.", 4));
+    }
+    free(bytes);
+  }
+  delete gfx;
+  delete msx;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MediaGenerator, ::testing::ValuesIn(profiles()),
+                         [](const ::testing::TestParamInfo<ProfileRow>& info) {
+                           return info.param.name;
+                         });
+
+TEST(MediaGeneratorProfiles, TheSixDeviceProfilesAreListed) {
+  std::map<std::string, int> seen;
+  for (const ProfileRow& r : profiles()) {
+    char key[64];
+    snprintf(key, sizeof key, "%d %d %d %d", r.scheme, r.scale, r.w, r.h);
+    seen[key]++;
+  }
+  for (const char* want : {"4 2 480 640", "1 1 240 320", "2 1 240 320", "4 1 320 240",
+                           "4 1 800 600", "1 1 240 240"})
+    EXPECT_EQ(seen[want], 1) << want;
+}
+
+// Loose mode: the indexes hold only the end marker, the data files are empty,
+// and every member lies beside them as a file of its own.
+TEST(MediaGeneratorLoose, IndexesHoldOnlyTheEndMarker) {
+  TempDir t;
+  ProgramRun run = generate(t, "1 1 240 320", true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string dir = t.dir();
+  for (const char* index : {"gfx.def", "msx.def"}) {
+    std::istringstream in(read_file_text(dir + index));
+    std::string name;
+    int a = -1, b = -1;
+    in >> name >> a >> b;
+    EXPECT_EQ(name, "end") << index;
+    ResourceArchive* archive = new ResourceArchive();
+    open_archive(*archive, dir.c_str(), "x.pak", index);
+    EXPECT_EQ(archive->count, 0) << index;
+    delete archive;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir + "gfx.pak"), 0u);
+  EXPECT_EQ(std::filesystem::file_size(dir + "msx.pak"), 0u);
+  for (const char* name : picture_members) {
+    Surface pic = load_picture(dir + name);
+    EXPECT_TRUE(pic) << name;
+  }
+  for (const char* name : sound_members) EXPECT_GT(file_bytes(dir + name).size(), 44u) << name;
+  for (const char* name : {"verdana12.txt", "verdana10.txt", "verdana7.txt", "bravo80.txt",
+                           "level.txt", "config.tll"})
+    EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+}
+
+// Four numbers work without a profile name; wrong configurations are refused.
+TEST(MediaGeneratorConfig, NumbersOrNamesAndRefusals) {
+  struct Case {
+    const char* config;
+    bool ok;
+  } cases[] = {{"4 1 320 240", true},  {"pocketpc", true},     {"no-such-profile", false},
+               {"4 2 320 240", false}, {"4 1 200 320", false}, {"4 1 320", false}};
+  for (const Case& c : cases) {
+    TempDir t;
+    ProgramRun run = generate(t, c.config, true);
+    EXPECT_EQ(run.status == 0, c.ok) << c.config << ": " << run.err;
+    if (c.ok) {
+      Surface intro = load_picture(t.dir() + "intro.jpg");
+      ASSERT_TRUE(intro) << c.config;
+      EXPECT_EQ(intro->w, c.config[0] == 'p' ? 240 : 320);
+    }
+  }
+}
+
+}  // namespace
