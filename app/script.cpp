@@ -114,7 +114,7 @@ void push_key(Uint8 type, int sym) {
   e.key.type = type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = (SDLKey)sym;
-  SDL_PushEvent(&e);
+  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
 }
 
 void push_button(Uint8 type, int x, int y) {
@@ -126,7 +126,7 @@ void push_button(Uint8 type, int x, int y) {
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = (Uint16)x;
   e.button.y = (Uint16)y;
-  SDL_PushEvent(&e);
+  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
 }
 
 template <class F>
