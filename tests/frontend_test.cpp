@@ -55,6 +55,8 @@ struct QuestionCase {
   const char* expected;              // screen phase level in the answering frame
 };
 
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+
 class NewGameQuestion : public ::testing::TestWithParam<QuestionCase> {};
 
 // YES and NO sit on the row of the "/" line: YES at (72, 96) × scale, NO 64 further.
@@ -105,12 +107,15 @@ struct OptionsCase {
   const char* saved;               // opt.tll after "Exit"
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class Options : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(Options, SavesWhatWasSetOnExit) {
   const OptionsCase& c = GetParam();
-  TempMedia media;
-  media.write("config.tll", c.config);
+  ProfileMedia generated(c.config);
+  ASSERT_TRUE(generated.generated());
+  TempMedia& media = generated.media();
   media.write("opt.tll", "5 8 0 0 1");
   Script s;
   int frame = choose_menu_entry(s, kMenuLive, 3) + kOptionsLive;
@@ -342,6 +347,8 @@ struct EntryCase {
   int frames_at_20;  // duration + 1
   int frames_at_15;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryLength : public ::testing::TestWithParam<EntryCase> {};
 

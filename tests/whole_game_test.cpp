@@ -90,24 +90,21 @@ struct WholeGameCase {
   bool by_pad;
 };
 
-class WholeGame : public ::testing::TestWithParam<WholeGameCase> {};
+void PrintTo(const WholeGameCase& c, std::ostream* os) { *os << c.name; }
 
-// Media for a profile other than the build's come from the generator itself.
-std::unique_ptr<TempMedia> media_for(const char* profile, std::string* scratch) {
-  if (!profile) return std::make_unique<TempMedia>();
-  char tmpl[] = "/tmp/quindle-gen-XXXXXX";
-  *scratch = mkdtemp(tmpl);
-  std::string cmd = std::string(QUINDLE_BUILD_DIR) + "/tools/mediagen --config \"" + profile +
-                    "\" --content " + QUINDLE_SOURCE_DIR + "/content --out " + *scratch +
-                    "/media > /dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return std::make_unique<TempMedia>(scratch->c_str());
-}
+class WholeGame : public ::testing::TestWithParam<WholeGameCase> {};
 
 TEST_P(WholeGame, PlaysAllThirtyLevelsToTheEndAndExits) {
   const WholeGameCase& c = GetParam();
-  std::string scratch;
-  std::unique_ptr<TempMedia> media = media_for(c.profile, &scratch);
+  std::unique_ptr<ProfileMedia> generated;
+  std::unique_ptr<TempMedia> own;
+  if (c.profile) {
+    generated = std::make_unique<ProfileMedia>(c.profile);
+    ASSERT_TRUE(generated->generated());
+  } else {
+    own = std::make_unique<TempMedia>();
+  }
+  TempMedia* media = c.profile ? &generated->media() : own.get();
   media->remove("cont.tll");
   media->write("opt.tll", c.options);
   std::vector<std::string> moves = solutions_for(*media);
@@ -157,9 +154,6 @@ TEST_P(WholeGame, PlaysAllThirtyLevelsToTheEndAndExits) {
   }
   EXPECT_EQ(media->read("cont.tll"), "30");
   EXPECT_EQ(run.trace.back().music_name, "intro.mod");
-  if (!scratch.empty()) {
-    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 // Builds input scripts for whole-program runs: "FRAME VERB [ARGS]" lines.
 #pragma once
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include "tests/support/program.h"
@@ -53,3 +55,27 @@ inline Span phase_span(const std::vector<TraceLine>& trace, const std::string& s
   }
   return s;
 }
+
+// A media folder made by the generator for another device profile, copied as TempMedia.
+class ProfileMedia {
+ public:
+  explicit ProfileMedia(const char* profile) {
+    char tmpl[] = "/tmp/quindle-gen-XXXXXX";
+    scratch_ = mkdtemp(tmpl) ? tmpl : "";
+    std::string cmd = std::string(QUINDLE_SUPPORT_BUILD_DIR) + "/tools/mediagen --config \"" +
+                      profile + "\" --content " + QUINDLE_SOURCE_DIR + "/content --out " +
+                      scratch_ + "/media > /dev/null";
+    generated_ = !scratch_.empty() && std::system(cmd.c_str()) == 0;
+    media_ = std::make_unique<TempMedia>(scratch_.c_str());
+  }
+  ~ProfileMedia() {
+    if (!scratch_.empty()) generated_ = std::system(("rm -rf " + scratch_).c_str()) == 0;
+  }
+  bool generated() const { return generated_; }
+  TempMedia& media() { return *media_; }
+
+ private:
+  std::string scratch_;
+  bool generated_ = false;
+  std::unique_ptr<TempMedia> media_;
+};
