@@ -45,7 +45,10 @@ void open_video(const char* caption, int width, int height, int full_screen) {
                                               info->current_h);
 
   Uint32 flags = first_mode_flags(full_screen);
-  if (SDL_VideoModeOK(screen_width, screen_height, depth, flags) == 0) {
+  // Without a video subsystem SDL 1.2 cannot even be asked (it would crash);
+  // SDL_SetVideoMode below then fails with SDL's reason.
+  if (SDL_WasInit(SDL_INIT_VIDEO) &&
+      SDL_VideoModeOK(screen_width, screen_height, depth, flags) == 0) {
     fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
             depth, SDL_GetError());
     flags &= SDL_FULLSCREEN;  // the same mode in system memory

@@ -1,7 +1,10 @@
 // The whole program, headless: paths, scripted runs, the trace, exit statuses.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -265,6 +268,42 @@ TEST(Program, MissingArchiveIndexEndsWithNonZeroStatus) {
     EXPECT_NE(run.err.find(index), std::string::npos) << run.err;
     EXPECT_TRUE(run.trace.empty()) << "ended before the first frame";
   }
+}
+
+TEST(Program, NoUsableVideoModeEndsWithNonZeroStatus) {
+  TempMedia media;
+  ProgramRun run = run_program_raw({"--media", media.dir()}, media.root(), 120,
+                                   QUINDLE_SUPPORT_BIN, {"SDL_VIDEODRIVER=no_such_driver"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_NE(run.err.find("video mode"), std::string::npos) << run.err;
+}
+
+// SDL turns closing the window, like a termination signal, into its quit
+// request: the game ends as "Exit" does, with status 0.
+TEST(Program, QuitRequestEndsInOrder) {
+  TempMedia media;
+  std::string trace = media.root() + "/trace.txt";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    alarm(120);
+    execl(QUINDLE_BIN, QUINDLE_BIN, "--media", media.dir().c_str(), "--trace", trace.c_str(),
+          (char*)nullptr);
+    _exit(127);
+  }
+  // Played in real time: wait until it runs its frames, then ask it to quit.
+  for (int i = 0; i < 600 && parse_trace(read_file_text(trace)).size() < 3; ++i) usleep(50000);
+  EXPECT_GE(parse_trace(read_file_text(trace)).size(), 3u);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Program, MalformedScriptIsReportedWithItsLineNumber) {

@@ -96,7 +96,8 @@ std::vector<TraceLine> parse_trace(const std::string& text, bool* ok) {
 }
 
 ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
-                           int timeout_seconds, const char* binary) {
+                           int timeout_seconds, const char* binary,
+                           const std::vector<std::string>& env) {
   ProgramRun run;
   std::string out_path = cwd + "/.stdout", err_path = cwd + "/.stderr";
   fflush(nullptr);
@@ -113,6 +114,10 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
     dup2(err, 2);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string& e : env) {
+      size_t eq = e.find('=');
+      if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
