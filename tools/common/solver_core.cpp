@@ -163,7 +163,7 @@ void apply_move(PlayState* s, int direction) {
   s->px += dx;
   s->py += dy;
   int code = s->board[s->px][s->py];
-  if (code >= CELL_TELEPORT_1A) {
+  if (is_teleport(code)) {
     s->board[s->px][s->py] = CELL_EMPTY;
     int tx, ty;
     if (find_code(s->board, teleport_partner(code), &tx, &ty)) {
@@ -216,6 +216,20 @@ int replay_moves(const Board level, const char* moves, bool* complete) {
   }
   *complete = play_complete(&s);
   return made;
+}
+
+int write_solution_script(FILE* out, const char* moves, int from, int gap) {
+  static const char* const names[5] = {"", "right", "left", "down", "up"};
+  int lines = 0, k = 0;
+  for (; moves[k]; k++) {
+    const char* key = names[letter_direction(moves[k])];
+    int frame = from + k * gap;
+    fprintf(out, "%d key %s\n%d keyup %s\n", frame, key, frame + 1, key);
+    lines += 2;
+  }
+  // A glide takes 24 / (60 / 20) = 8 frames, the first of them the key's frame.
+  fprintf(out, "# end %d\n", k ? from + (k - 1) * gap + 8 : from);
+  return lines + 1;
 }
 
 namespace {

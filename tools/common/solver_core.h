@@ -3,6 +3,7 @@
 // rates levels by how hard they are to play.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include "game/rules.h"
 
 enum { SOLUTION_MAX = 1200 };
@@ -43,6 +44,12 @@ struct SolveResult {
 // Every solution of a level has the same length (each move takes one unit off
 // the board), so the first solution found is a shortest one.
 bool solve_level(const Board level, SolveResult* result, long long max_states = 20000000);
+
+// Writes moves as scripted-run lines: the k-th move's key goes down at frame
+// from + k*gap ("F key right") and up one frame later ("F+1 keyup right"),
+// with the SDL key names right, left, up, down; then "# end E", the first
+// frame after the last glide. Returns the number of lines written.
+int write_solution_script(FILE* out, const char* moves, int from, int gap);
 
 struct LevelRating {
   bool complete;                 // the whole space was searched within the limit

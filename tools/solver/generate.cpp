@@ -178,6 +178,71 @@ bool walk(const bool mask[10][10], const Options& o, Board out) {
   return true;
 }
 
+// Plain levels: a path through every shape cell once, found by a randomised
+// search that tries the neighbour with the fewest free neighbours first.
+struct PathSearch {
+  const bool (*mask)[10];
+  bool used[10][10];
+  int path[100], length = 0, total = 0;
+  long budget = 0;
+
+  int free_neighbours(int x, int y) {
+    int n = 0;
+    for (int d : kDirs) {
+      int dx, dy;
+      direction_step(d, &dx, &dy);
+      if (inside(x + dx, y + dy) && mask[x + dx][y + dy] && !used[x + dx][y + dy]) n++;
+    }
+    return n;
+  }
+  bool extend(int x, int y) {
+    if (length == total) return true;
+    if (--budget < 0) return false;
+    std::pair<int, int> order[4];  // (free neighbours, cell)
+    int n = 0;
+    for (int d : kDirs) {
+      int dx, dy;
+      direction_step(d, &dx, &dy);
+      int vx = x + dx, vy = y + dy;
+      if (!inside(vx, vy) || !mask[vx][vy] || used[vx][vy]) continue;
+      order[n++] = {free_neighbours(vx, vy) * 8 + rnd_below(8), vx * 10 + vy};
+    }
+    for (int i = 1; i < n; i++)  // at most four: insertion sort
+      for (int j = i; j > 0 && order[j] < order[j - 1]; j--) std::swap(order[j], order[j - 1]);
+    for (int i = 0; i < n; i++) {
+      int vx = order[i].second / 10, vy = order[i].second % 10;
+      used[vx][vy] = true;
+      path[length++] = order[i].second;
+      if (extend(vx, vy)) return true;
+      used[vx][vy] = false;
+      length--;
+    }
+    return false;
+  }
+};
+
+bool plain_path(const bool mask[10][10], Board out) {
+  PathSearch p;
+  p.mask = mask;
+  memset(p.used, 0, sizeof p.used);
+  std::vector<int> cells;
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++)
+      if (mask[x][y]) cells.push_back(x * 10 + y);
+  if (cells.size() < 4) return false;
+  p.total = (int)cells.size();
+  p.budget = 20000;
+  int start = cells[rnd_below((int)cells.size())];
+  p.used[start / 10][start % 10] = true;
+  p.path[p.length++] = start;
+  if (!p.extend(start / 10, start % 10)) return false;
+  memset(out, 0, sizeof(Board));
+  for (int i = 0; i < p.total; i++) out[p.path[i] / 10][p.path[i] % 10] = 1;
+  out[start / 10][start % 10] = CELL_START;
+  out[p.path[p.total - 1] / 10][p.path[p.total - 1] % 10] = CELL_GOAL;
+  return true;
+}
+
 // Leaves out `drop` shape cells without splitting an island in two.
 void thin(bool mask[10][10], int drop) {
   int comp[10][10], before = 0;
@@ -254,7 +319,9 @@ int generate_main(int argc, char** argv) {
       for (int y = 0; y < 10; y++) mask[x][y] = shapes[shape - 1].cells[x][y] != 0;
     thin(mask, o.drop);
     Candidate c;
-    if (!walk(mask, o, c.cells)) continue;
+    bool made = o.max_number == 1 && o.teleports == 0 && o.arrows == 0 ? plain_path(mask, c.cells)
+                                                                       : walk(mask, o, c.cells);
+    if (!made) continue;
     SolveResult r;
     if (!solve_level(c.cells, &r, o.max_solve)) continue;
     c.solve_states = r.states;

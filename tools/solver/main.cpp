@@ -37,15 +37,6 @@ int generate_main(int argc, char** argv);  // generate.cpp
 
 namespace {
 
-const char* key_name(char move) {
-  switch (move) {
-    case 'R': return "right";
-    case 'L': return "left";
-    case 'D': return "down";
-    default: return "up";
-  }
-}
-
 void usage() {
   fprintf(stderr,
           "usage: solver FILE [--level N] [--rate]\n"
@@ -94,12 +85,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     printf("# level %d: %d moves %s\n", script, r.length, r.moves);
-    for (int k = 0; k < r.length; k++) {
-      int frame = from + k * gap;
-      printf("%d key %s\n%d keyup %s\n", frame, key_name(r.moves[k]), frame + 1,
-             key_name(r.moves[k]));
-    }
-    printf("# end %d\n", from + (r.length - 1) * gap + 8);
+    write_solution_script(stdout, r.moves, from, gap);
     return 0;
   }
   int failures = 0, solved = 0, tried = 0;

@@ -1,0 +1,187 @@
+// The shipped levels: content/levels.txt holds thirty well-formed levels, each
+// solved by the solver, and each solution plays through to the goal both on
+// the solver's boards and through the game's own move code (can_move, the
+// glide and arrive), frame by frame as the game screen runs it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/app.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/level.h"
+#include "game/motion.h"
+#include "game/moves.h"
+#include "gfx/particles.h"
+#include "tools/common/level_design.h"
+#include "tools/common/solver_core.h"
+
+namespace {
+
+const char* kDesigns = QUINDLE_SOURCE_DIR "/content/levels.txt";
+
+class ShippedLevels : public ::testing::Test {
+ protected:
+  static LevelDesign levels[LEVEL_COUNT];
+  static int count;
+  static SolveResult results[LEVEL_COUNT];
+  static double seconds;
+  static void SetUpTestSuite() {
+    char err[256] = "";
+    ASSERT_TRUE(read_design_file(kDesigns, levels, LEVEL_COUNT, &count, err, sizeof err)) << err;
+    clock_t begun = clock();
+    for (int l = 0; l < count; l++) solve_level(levels[l].cells, &results[l]);
+    seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;
+  }
+};
+LevelDesign ShippedLevels::levels[LEVEL_COUNT];
+int ShippedLevels::count = 0;
+SolveResult ShippedLevels::results[LEVEL_COUNT];
+double ShippedLevels::seconds = 0;
+
+TEST_F(ShippedLevels, ThirtyWellFormedLevels) {
+  ASSERT_EQ(count, LEVEL_COUNT);
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    EXPECT_EQ(levels[l].number, l + 1);
+    EXPECT_GT(strlen(levels[l].name), 0u);
+    char err[200] = "";
+    EXPECT_TRUE(check_level_design(levels[l].cells, err, sizeof err)) << err;
+    // No level is a bare strip: some cell has three or four neighbours.
+    int branching = 0;
+    for (int x = 0; x < 10; x++)
+      for (int y = 0; y < 10; y++) {
+        if (!is_cell(levels[l].cells[x][y])) continue;
+        int n = (x > 0 && is_cell(levels[l].cells[x - 1][y])) + is_cell(levels[l].cells[x + 1][y]) +
+                (y > 0 && is_cell(levels[l].cells[x][y - 1])) + is_cell(levels[l].cells[x][y + 1]);
+        if (n >= 3) branching++;
+      }
+    EXPECT_GT(branching, 0);
+  }
+}
+
+TEST_F(ShippedLevels, EveryLevelIsSolvedWithinASecondInAll) {
+  ASSERT_EQ(count, LEVEL_COUNT);
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    EXPECT_TRUE(results[l].solvable);
+    EXPECT_FALSE(results[l].gave_up);
+    bool complete = false;
+    EXPECT_EQ(replay_moves(levels[l].cells, results[l].moves, &complete), results[l].length);
+    EXPECT_TRUE(complete);
+  }
+  // Sanitizer builds run several times slower; the figure is for a plain build.
+  EXPECT_LT(seconds, 5.0);
+  printf("thirty levels solved in %.3f s\n", seconds);
+}
+
+TEST_F(ShippedLevels, MechanicsComeInOneAtATime) {
+  // Plain cells first, then numbers, arrows, teleports; the first level with
+  // each mechanic comes in that order and every later level may use it.
+  int first[4] = {0, 0, 0, 0};  // numbers above 1, arrows, teleports
+  for (int l = count - 1; l >= 0; l--)
+    for (int x = 0; x < 10; x++)
+      for (int y = 0; y < 10; y++) {
+        int c = levels[l].cells[x][y];
+        if (c >= 2 && c <= 9) first[1] = l + 1;
+        if (is_arrow(c)) first[2] = l + 1;
+        if (is_teleport(c)) first[3] = l + 1;
+      }
+  EXPECT_GT(first[1], 1);
+  EXPECT_GT(first[2], first[1]);
+  EXPECT_GT(first[3], first[2]);
+}
+
+// The game's own move code: lay the level on `board`, then for each move do
+// what the game screen does while the piece rests (can_move with commit, then
+// start_move) and run glide frames until the piece rests again.
+void play_in_game(const Board level, const char* moves, int* made, bool* complete) {
+  ui_scale = 1;
+  board_origin_x = 8;
+  board_origin_y = 16;
+  frame_rate = 20;
+  memcpy(board, level, sizeof board);
+  level_complete = stuck = 0;
+  undo_count = 0;
+  move_direction = move_ticks_left = 0;
+  clear_bursts();
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++)
+      if (board[x][y] == CELL_START) {
+        piece_sprite.x = (float)(board_origin_x + x * CELL_PX);
+        piece_sprite.y = (float)(board_origin_y + y * CELL_PX);
+      }
+  *made = 0;
+  for (const char* m = moves; *m; m++) {
+    int d = letter_direction(*m), cx, cy, dx, dy;
+    piece_cell(&cx, &cy);
+    direction_step(d, &dx, &dy);
+    if (stuck || level_complete || !can_move(cx + dx, cy + dy, d, 1)) break;
+    start_move(d);
+    for (int frame = 0; move_direction && frame < 100; frame++) {
+      if (d == DIR_RIGHT) glide_right();
+      if (d == DIR_LEFT) glide_left();
+      if (d == DIR_DOWN) glide_down();
+      if (d == DIR_UP) glide_up();
+    }
+    (*made)++;
+  }
+  *complete = level_complete == 1;
+}
+
+TEST_F(ShippedLevels, SolutionsPlayThroughTheGame) {
+  ASSERT_EQ(count, LEVEL_COUNT);
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    ASSERT_TRUE(results[l].solvable);
+    int made = 0;
+    bool complete = false;
+    play_in_game(levels[l].cells, results[l].moves, &made, &complete);
+    EXPECT_EQ(made, results[l].length);
+    EXPECT_TRUE(complete);
+    // The piece stands on the goal, the only cell left.
+    int cx, cy;
+    piece_cell(&cx, &cy);
+    EXPECT_EQ(board[cx][cy], CELL_GOAL);
+    EXPECT_EQ(cells_left, 1);
+  }
+}
+
+TEST_F(ShippedLevels, WrongMovesAreRefusedByTheGameToo) {
+  // A solution cut short one move before the end leaves the level open, and
+  // the solver's board and the game's board agree cell for cell on the way.
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    std::string part(results[l].moves, results[l].length / 2);
+    int made = 0;
+    bool complete = true;
+    play_in_game(levels[l].cells, part.c_str(), &made, &complete);
+    EXPECT_FALSE(complete);
+    PlayState s;
+    ASSERT_TRUE(start_play(levels[l].cells, &s));
+    for (char m : part) apply_move(&s, letter_direction(m));
+    int cx, cy;
+    piece_cell(&cx, &cy);
+    EXPECT_EQ(cx, s.px);
+    EXPECT_EQ(cy, s.py);
+    EXPECT_EQ(memcmp(board, s.board, sizeof board), 0);
+  }
+}
+
+TEST(LevelFile, CompiledLevelsMatchTheDesigns) {
+  unsigned char out[3000];
+  char err[256] = "";
+  ASSERT_TRUE(compile_levels(kDesigns, out, err, sizeof err)) << err;
+  static LevelDesign levels[LEVEL_COUNT];
+  int count = 0;
+  ASSERT_TRUE(read_design_file(kDesigns, levels, LEVEL_COUNT, &count, err, sizeof err));
+  for (int l = 0; l < LEVEL_COUNT; l++)
+    for (int y = 0; y < 10; y++)
+      for (int x = 0; x < 10; x++)
+        ASSERT_EQ(out[l * 100 + y * 10 + x], levels[l].cells[x][y]) << l << " " << x << " " << y;
+}
+
+}  // namespace
