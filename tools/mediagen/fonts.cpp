@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
+#include "tools/mediagen/texts.h"
 
 static FontSheet sheets[FONT_COUNT];
 
@@ -28,6 +30,47 @@ int game_text_width(GameFont f, const char* text) {
     w += s.rect[k * 4 + 2] + 1;
   }
   return w;
+}
+
+static int glyph_w(const FontSheet& s, char c) {
+  size_t k = s.chars.find(c);
+  if (k == std::string::npos) k = 0;
+  return s.rect[k * 4 + 2];
+}
+
+// The game's own line breaking: a line ends before the character that makes
+// it wider than the span and goes back to the last blank; two blanks force a
+// break; a word wider than the span gets a line of its own.
+int game_wrapped_lines(GameFont f, const char* text, int span) {
+  const FontSheet& s = sheets[f];
+  int n = int(strlen(text)), pos = 0, lines = 0;
+  while (pos < n) {
+    int sum = 0, i = pos;
+    while (i < n) {
+      char c = text[i];
+      if (c == ' ' && text[i + 1] == ' ') {
+        i += 2;
+        break;
+      }
+      sum += c == ' ' ? s.space_width : glyph_w(s, c) + 1;
+      if (sum > span) break;
+      i++;
+    }
+    int end = n;
+    if (i != n) {
+      end = i;
+      while (end > 0 && text[end] != ' ') end--;
+    }
+    lines++;
+    if (i != n && (end < pos || text[end] != ' ')) {
+      int word_end = i;
+      while (word_end < n && text[word_end] != ' ') word_end++;
+      pos = word_end < n && text[word_end + 1] == ' ' ? word_end + 2 : word_end + 1;
+      continue;
+    }
+    pos = i == n ? n + 1 : end + 1;
+  }
+  return lines;
 }
 
 static std::string padded(const std::string& s, size_t n) {
@@ -130,29 +173,49 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     int band_h = look.big ? sh.box_h + 2 * s : 2 * sh.row_height;
     int gap = look.big ? outline + 2 : 2 * s + 2;
     const int max_w = 1024;
-    // Place the glyphs in bands; remember each glyph's ink.
     std::vector<GlyphImage> glyphs;
     std::vector<int> ink_x;
-    sh.advances.clear();
-    sh.rect.clear();
     int x = gap, band = 0;
-    for (unsigned char c : sh.chars) {
-      GlyphImage g = render_glyph(look.face, px, c);
-      int advance = c == ' ' ? sh.space_width : g.advance;
-      int shift = std::max(0, -g.left) + (look.big ? outline : 0);
-      int w = std::max(advance - 1, shift + g.left + g.mask.w + (look.big ? outline : 0));
-      if (c == ' ') w = std::max(1, sh.space_width - 1);
-      w = std::max(w, 1);
-      if (x + w + gap > max_w) {
-        x = gap;
-        band++;
+    // Place the glyphs in bands; remember each glyph's ink.
+    auto place = [&]() {
+      glyphs.clear();
+      ink_x.clear();
+      sh.advances.clear();
+      sh.rect.clear();
+      x = gap;
+      band = 0;
+      for (unsigned char c : sh.chars) {
+        GlyphImage g = render_glyph(look.face, px, c);
+        int advance = c == ' ' ? sh.space_width : g.advance;
+        int shift = std::max(0, -g.left) + (look.big ? outline : 0);
+        int ink_w = shift + g.left + g.mask.w + (look.big ? outline : 0);
+        int w = std::max(advance - 1, ink_w);
+        if (c == ' ') w = std::max(1, sh.space_width - 1);
+        w = std::max(w, 1);
+        if (x + w + gap > max_w) {
+          x = gap;
+          band++;
+        }
+        int y = band * band_h + (look.big ? s : 0);
+        sh.rect.insert(sh.rect.end(), {x, y, w, sh.box_h});
+        sh.advances.push_back(w + 1);
+        ink_x.push_back(x + shift + g.left);
+        glyphs.push_back(g);
+        x += w + gap;
       }
-      int y = band * band_h + (look.big ? s : 0);
-      sh.rect.insert(sh.rect.end(), {x, y, w, sh.box_h});
-      sh.advances.push_back(w + 1);
-      ink_x.push_back(x + shift + g.left);
-      glyphs.push_back(g);
-      x += w + gap;
+    };
+    // The help pages must end above their footer at 180 x scale (lines of
+    // 12 x scale from 4 x scale on a span of 150 x scale, or from 40 x scale
+    // on 230 x scale when 600 high). Where the face runs too wide for that,
+    // the small font takes the next smaller size.
+    for (;;) {
+      place();
+      if (f != FONT_VERDANA7 || px <= 7 * s) break;
+      int span = p.tall() ? 230 * s : 150 * s, most = p.tall() ? 11 : 14;
+      if (game_wrapped_lines(GameFont(f), help_page1, span) <= most &&
+          game_wrapped_lines(GameFont(f), help_page2, span) <= most)
+        break;
+      px--;
     }
     int sheet_w = band == 0 ? x : max_w;
     int sheet_h = (band + 1) * band_h;

@@ -28,5 +28,8 @@ const FontSheet& font_sheet(GameFont f);
 // other character its rectangle's w + 1.
 int game_text_width(GameFont f, const char* text);
 
+// Lines the game's word wrap breaks a text into within a span of this width.
+int game_wrapped_lines(GameFont f, const char* text, int span);
+
 // The metrics file text in the reader's fixed layout.
 std::string metrics_text(const FontSheet& f);

@@ -14,6 +14,7 @@
 #include "tools/mediagen/sheets.h"
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
+#include "tools/mediagen/texts.h"
 
 namespace {
 const int JPEG_QUALITY = 90;
@@ -45,29 +46,6 @@ Box text_centre(const Profile& p, GameFont f, int y, const char* t) {
 }
 Box text_right(GameFont f, int right, int y, const char* t) {
   return text_left(f, right - game_text_width(f, t), y, t);
-}
-
-// Lines the game's word wrap gives for a text in a span, closely enough.
-int wrapped_lines(GameFont f, const std::string& text, int span) {
-  int lines = 0, w = 0;
-  size_t i = 0;
-  bool any = false;
-  while (i < text.size()) {
-    size_t j = text.find(' ', i);
-    if (j == std::string::npos) j = text.size();
-    std::string word = text.substr(i, j - i);
-    int ww = game_text_width(f, word.c_str());
-    int sp = font_sheet(f).space_width;
-    if (any && w + sp + ww > span) {
-      lines++;
-      w = ww;
-    } else {
-      w += (any ? sp : 0) + ww;
-    }
-    any = true;
-    i = j + 1;
-  }
-  return lines + 1;
 }
 
 uint32_t rng_state = 1;
@@ -126,7 +104,7 @@ void drifting_tiles(Canvas& c, int scale, int count) {
 
 void backdrop(Canvas& c, const Profile& p, uint32_t seed) {
   sky(c, seed, style::violet(), style::teal());
-  drifting_tiles(c, p.scale, std::max(6, c.w * c.h / (2600 * p.scale * p.scale)));
+  drifting_tiles(c, p.scale, std::max(6, c.w * c.h / (4200 * p.scale * p.scale)));
 }
 
 // A dark rounded plate with a thin light edge and a soft shadow.
@@ -161,12 +139,14 @@ int draw_text_centre(Canvas& c, Face face, int px, int cx, int y, const std::str
 }
 
 // The title: bold letters in a warm ramp with a dark outline and a glow.
-void logo(Canvas& c, int cx, int cy, int height, const std::string& word = "QUINDLE") {
+void logo(Canvas& c, int cx, int cy, int height, const std::string& word = "QUINDLE",
+          int max_w = 0) {
   int px = std::max(8, height);
   int base;
   Mask m = line_mask(FACE_BOLD, px, word, &base);
+  if (max_w <= 0) max_w = int(c.w * 0.92f);
   // Fit the width too.
-  while (px > 8 && m.w > c.w * 0.92f) {
+  while (px > 8 && m.w + 2 * std::max(1, px / 14) > max_w) {
     px--;
     m = line_mask(FACE_BOLD, px, word, &base);
   }
@@ -198,18 +178,6 @@ int yes_x(const Profile& p) {
   return p.h == 600 ? 155 * s : p.h == 220 ? 82 * s : 72 * s;
 }
 
-const char* const page1 =
-    "Your aim is to clear all the cells. You begin each level on the cell \"start\" and finish "
-    "on the cell \"goal\". You can enter the field \"goal\" only after destroying all cells on "
-    "the board. The number you can see on some cells shows how many times you must visit it to "
-    "destroy the cell. (eg. leaving the cell with the number \"4\" makes it turn into \"3\"). "
-    "On some cells you can see the arrows.  ";
-const char* const page2 =
-    "When you are in the \"arrow cell\" you can move only in the direction the arrow shows. "
-    "When you leave that cell it will be destroyed. The last type of cells are teleports, which "
-    "are in pairs - one of it will immediately send you to the second teleport cell (they work "
-    "only once).";
-
 // Every text the front-end screens print over the intro picture.
 Box front_end_texts(const Profile& p) {
   int s = p.scale;
@@ -238,8 +206,8 @@ Box front_end_texts(const Profile& p) {
   add(b, text_left(FONT_VERDANA12, X, 170 * s, "Exit"));
   // Help pages and footer.
   int left = (tall ? 80 : 30) * s, right = (tall ? 310 : 180) * s, top = (tall ? 40 : 4) * s;
-  int lines = std::max(wrapped_lines(FONT_VERDANA7, page1, right - left),
-                       wrapped_lines(FONT_VERDANA7, page2, right - left));
+  int lines = std::max(game_wrapped_lines(FONT_VERDANA7, help_page1, right - left),
+                       game_wrapped_lines(FONT_VERDANA7, help_page2, right - left));
   add(b, Box{left, top, right, top + (lines - 1) * 12 * s + 11 * s});
   const char* keys[6] = {"Keys:", "----------------", "Hard2 - minimize game",
                          "9 - sound off", "Q - save&quit", "0 - undo move"};
@@ -257,19 +225,45 @@ Box free_area(const Profile& p, Box used) {
   return a >= b ? below : right;
 }
 
-// Title, tiles and ball centred in a free area, as large as it allows.
-void title_block(Canvas& c, const Profile& p, Box area, bool with_cells) {
+// Height of the logo letters that fit a width.
+int logo_height_for(const std::string& word, int w) {
+  int px = 8;
+  while (px < 400 && line_width(FACE_BOLD, px + 1, word) + (px + 1) / 5 < w) px++;
+  return px;
+}
+
+// Title, tiles and ball centred in a free area, as large as it allows (and no
+// larger than max_h). A narrow area gets the title in two lines.
+void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max_h = 0) {
   int w = area.x1 - area.x0, h = area.y1 - area.y0;
-  if (w < 60 * p.scale || h < 24 * p.scale) return;
+  if (w < 40 * p.scale || h < 16 * p.scale) return;
   int cx = (area.x0 + area.x1) / 2;
   int C = 24 * p.scale;
+  if (max_h <= 0) max_h = 90 * p.scale;
+  int one_line = std::min({logo_height_for("QUINDLE", w - 8 * p.scale), h / 2, max_h});
+  int two_line = std::min({logo_height_for("QUIN", w - 8 * p.scale), h / 5, max_h});
+  if (two_line * 2 > one_line * 3 && h > w) {
+    // Stacked title with a column of cells under it.
+    int rows = with_cells ? std::min(3, (h - 3 * two_line) / (C + 4 * p.scale)) : 0;
+    int total = 2 * two_line + (rows > 0 ? two_line / 2 + rows * (C + 4 * p.scale) : 0);
+    int top = area.y0 + (h - total) / 2;
+    logo(c, cx, top + two_line / 2, two_line, "QUIN", w);
+    logo(c, cx, top + two_line + two_line / 2, two_line, "DLE", w);
+    static const int codes[3] = {14, 16, 15};
+    for (int i = 0; i < rows; i++) {
+      int y = top + 2 * two_line + two_line / 2 + i * (C + 4 * p.scale);
+      draw_cell(c, cx - C / 2, y, p.scale, codes[i]);
+      if (i == 0) draw_piece_frame(c, nullptr, cx - C / 2, y, C, 2);
+    }
+    return;
+  }
   int cells = std::min(8, w / C - 1);
-  bool room_for_cells = with_cells && cells >= 4 && h >= C * 3;
-  int logo_h = std::min(h / (room_for_cells ? 3 : 2), int(w / 4.6f));
-  int total = logo_h + (room_for_cells ? C + logo_h / 2 : 0);
+  bool room_for_cells = with_cells && cells >= 4 && h >= one_line * 2 + C;
+  int total = one_line + (room_for_cells ? C + one_line / 2 : 0);
   int top = area.y0 + (h - total) / 2;
-  logo(c, cx, top + logo_h / 2, logo_h);
-  if (room_for_cells) cell_showcase(c, cx - cells * C / 2, top + logo_h + logo_h / 2, p.scale, cells);
+  logo(c, cx, top + one_line / 2, one_line, "QUINDLE", w);
+  if (room_for_cells)
+    cell_showcase(c, cx - cells * C / 2, top + one_line + one_line / 2, p.scale, cells);
 }
 
 bool write_intro(const Profile& p, const std::string& dir) {
@@ -301,7 +295,7 @@ void direction_pad(Canvas& c, const Profile& p) {
                {29, 265, 58, 32, 12}};
   float u = float(s);
   // A round base behind the four keys.
-  Mask base = rounded_rect_mask(c.w, c.h, 24 * u, 244 * u, 210 * u, 320 * u, 16 * u);
+  Mask base = rounded_rect_mask(c.w, c.h, 27 * u, 247 * u, 207 * u, 318 * u, 14 * u);
   paint(c, blur(base, 2 * s), 0, 0, rgb(0, 0, 8), 0.5f);
   paint(c, base, 0, 0, rgb(26, 28, 60), 0.8f);
   for (const Key& k : keys) {
@@ -329,64 +323,99 @@ void direction_pad(Canvas& c, const Profile& p) {
   }
 }
 
+// The legend of the tall layout: each kind of cell with a line about it.
+void legend(Canvas& c, const Profile& p, Box area) {
+  int s = p.scale, C = 24 * s;
+  struct Row {
+    int codes[2];
+    const char* text;
+  } rows[6] = {{{3, 0}, "Numbers: leave a cell that many times"},
+               {{10, 13}, "Arrows: one way in and out, then gone"},
+               {{16, 19}, "Teleports: pairs share shape and colour"},
+               {{17, 20}, "Each teleport works only once"},
+               {{14, 0}, "Start: the ball sets off from here"},
+               {{15, 0}, "Goal: enter it last, when all is clear"}};
+  int row_h = C + 6 * s, px = 12 * s;
+  int need = 26 * s + 6 * row_h;
+  if (area.y1 - area.y0 < need || area.x1 - area.x0 < 200 * s) return;
+  Box pl{area.x0, area.y0, area.x1, area.y0 + need + 8 * s};
+  plate(c, pl, s);
+  draw_text(c, FACE_BOLD, 13 * s, pl.x0 + 10 * s, pl.y0 + 7 * s, "The cells", style::gold(), s);
+  for (int i = 0; i < 6; i++) {
+    int y = pl.y0 + 28 * s + i * row_h, x = pl.x0 + 10 * s;
+    for (int k = 0; k < 2; k++)
+      if (rows[i].codes[k]) draw_cell(c, x + k * (C + 2 * s), y, s, rows[i].codes[k]);
+    int ty = y + (C - int(px * 1.2f)) / 2;
+    draw_text(c, FACE_SANS, px, x + 2 * C + 12 * s, ty, rows[i].text, style::text(), s);
+  }
+}
+
 bool write_game_background(const Profile& p, const std::string& dir) {
   int s = p.scale, C = p.cell(), W = p.w, H = p.h;
   Canvas c(W, H, style::sky_top());
   backdrop(c, p, 11);
   int bx = p.board_x(), by = p.board_y(), B = 10 * C;
-  // A frame round the board where there is room for one.
-  Box frame{bx - 4 * s, by - 4 * s, bx + B + 4 * s, by + B + 4 * s};
-  plate(c, frame, s, 0.95f);
-  // The buttons' plates, from the layout of the in-game menu.
-  Box buttons[6];
-  int nb = 0;
+  // The buttons of the in-game menu, where the game prints them.
+  std::vector<Box> buttons;
   if (p.scheme != 2) {
     if (p.short_screen()) {
-      buttons[nb++] = text_left(FONT_VERDANA10, s, s, "Restart");
-      buttons[nb++] = text_left(FONT_VERDANA10, s, 225 * s, "Undo");
+      buttons.push_back(text_left(FONT_VERDANA10, s, s, "Restart"));
+      buttons.push_back(text_left(FONT_VERDANA10, s, 225 * s, "Undo"));
     } else if (p.tall()) {
-      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 10 * s, "Restart");
-      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 30 * s, "Save&Quit");
-      buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 50 * s, "Undo");
+      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 10 * s, "Restart"));
+      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 30 * s, "Save&Quit"));
+      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 50 * s, "Undo"));
     } else {
-      buttons[nb++] = text_left(FONT_VERDANA10, s, 241 * s, "Restart");
-      buttons[nb++] = text_right(FONT_VERDANA10, W, 241 * s, "Save&Quit");
-      buttons[nb++] = text_left(FONT_VERDANA10, s, 305 * s, "Undo");
+      buttons.push_back(text_left(FONT_VERDANA10, s, 241 * s, "Restart"));
+      buttons.push_back(text_right(FONT_VERDANA10, W, 241 * s, "Save&Quit"));
+      buttons.push_back(text_left(FONT_VERDANA10, s, 305 * s, "Undo"));
     }
     if (p.scheme == 1 || p.scheme == 4) {
       if (p.tall())
-        buttons[nb++] = text_left(FONT_VERDANA10, 310 * s, 70 * s, "Sound Off");
+        buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 70 * s, "Sound Off"));
       else
-        buttons[nb++] =
-            text_right(FONT_VERDANA10, W, (p.short_screen() ? 225 : 305) * s, "Sound Off");
+        buttons.push_back(
+            text_right(FONT_VERDANA10, W, (p.short_screen() ? 225 : 305) * s, "Sound Off"));
     }
     if (p.scheme == 1) {
-      buttons[nb++] = text_right(FONT_VERDANA7, 228 * s, s, "_");
-      Box x = text_right(FONT_VERDANA7, W, s, "X");
-      add(buttons[nb - 1], x);
+      Box b = text_right(FONT_VERDANA7, 228 * s, s, "_");
+      add(b, text_right(FONT_VERDANA7, W, s, "X"));
+      buttons.push_back(b);
     }
   }
-  if (p.tall() && nb > 0) {
-    Box all = none();
-    for (int i = 0; i < nb; i++) add(all, buttons[i]);
-    plate(c, clip(pad(all, 6 * s), W, H), s);
+  if (p.tall()) {
+    plate(c, Box{bx - 4 * s, by - 4 * s, bx + B + 4 * s, by + B + 4 * s}, s, 0.95f);
+    if (!buttons.empty()) {
+      Box all = none();
+      for (const Box& b : buttons) add(all, b);
+      plate(c, clip(pad(all, 6 * s), W, H), s);
+    }
+    int lx = bx + B + 24 * s;
+    legend(c, p, Box{lx, 104 * s, W - 20 * s, H});
+    title_block(c, p, Box{0, 330 * s, W, H}, true, 80 * s);
+  } else if (p.short_screen()) {
+    // A side panel beside the board, if the screen is wider than it.
+    if (W > B) {
+      plate(c, Box{B, -10 * s, W + 10 * s, H + 10 * s}, s, 0.75f);
+      int top = p.scheme == 1 ? 14 * s : 4 * s, bottom = H - 20 * s;
+      title_block(c, p, Box{B, top, W, bottom}, true);
+    }
+    for (const Box& b : buttons) plate(c, clip(pad(b, 2 * s), W, H), s);
   } else {
-    for (int i = 0; i < nb; i++) plate(c, clip(pad(buttons[i], 2 * s), W, H), s);
+    // The control deck under the board.
+    plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
+    for (const Box& b : buttons)
+      if (b.y0 >= B) plate(c, clip(pad(b, 2 * s), W, H), s);
+    if (p.scheme == 1) {
+      direction_pad(c, p);
+    } else {
+      int top = p.scheme == 2 ? B : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
+      title_block(c, p, Box{0, top, W, bottom}, false);
+    }
   }
-  if (p.scheme == 1) direction_pad(c, p);
   // The board itself, drawn last so that it is exactly what the cells expect.
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 10; x++) draw_cell_socket(c, bx + x * C, by + y * C, s);
-  // The title wherever there is room.
-  Box used{0, 0, bx + B + 4 * s, by + B + 4 * s};
-  if (p.tall()) {
-    title_block(c, p, Box{bx + B + 20 * s, 100 * s, W, H}, true);
-  } else if (p.short_screen()) {
-    title_block(c, p, Box{used.x1, 20 * s, W, H - 20 * s}, false);
-  } else if (p.scheme != 1) {
-    int top = p.scheme == 2 ? used.y1 : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
-    title_block(c, p, Box{0, top, W, bottom}, false);
-  }
   return save_jpeg(c, dir + "gra.jpg", JPEG_QUALITY);
 }
 
@@ -424,9 +453,8 @@ bool write_stuck(const Profile& p, const std::string& dir) {
   Box pl{cx - pw / 2, cy - ph / 2, cx + pw / 2, cy + ph / 2};
   plate(c, pl, s);
   // The ball, stopped, over a broken tile.
-  int C = 24 * s;
-  draw_cell(c, cx - C / 2, pl.y0 + 10 * s, s, 1);
-  draw_piece_frame(c, nullptr, cx - C / 2, pl.y0 + 10 * s, C, 2);
+  int C = 28 * s;
+  draw_piece_frame(c, nullptr, cx - C / 2, pl.y0 + 6 * s, C, 2);
   int title_px = 15 * s;
   if (line_width(FACE_BOLD, title_px, "No moves left!") > pw - 12 * s) title_px = 13 * s;
   draw_text_centre(c, FACE_BOLD, title_px, cx, pl.y0 + 40 * s, "No moves left!", style::coral(), s);
@@ -484,6 +512,7 @@ void fireworks(Canvas& c, int scale, int count) {
   for (int i = 0; i < count; i++) {
     float cx = rnd() * c.w, cy = rnd() * c.h * 0.8f, r = scale * (18 + 30 * rnd());
     Rgb col = cols[i % 5];
+    dot(c, cx, cy, scale * 2.5f, mix(col, rgb(255, 255, 255), 0.6f), 0.9f);
     int rays = 14;
     for (int k = 0; k < rays; k++) {
       float a = k * 6.2832f / rays + rnd() * 0.1f;
@@ -521,14 +550,19 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
     Canvas e(W, h, style::sky_top());
     vgradient(e, 0, 0, W, h, rgb(26, 18, 64), rgb(54, 26, 90));
     rng_state = 60 + k;
-    fireworks(e, s, 2);
+    // A few sparks in the corners, clear of the words.
+    for (int i = 0; i < 24; i++) {
+      float x = rnd() * W, y = rnd() * h;
+      if (std::fabs(x - W / 2.0f) < W * 0.3f && y > h * 0.1f) continue;
+      dot(e, x, y, s * (0.8f + 1.6f * rnd()), mix(style::gold(), rgb(255, 255, 255), rnd()), 0.8f);
+    }
     fill_rect(e, 0, h - 2 * s, W, 2 * s, style::gold(), 0.8f);
     end_strip(e, 0, strip_w, h, s);
     end_strip(e, E, std::min(strip_w, W - E), h, s);
     int inner = std::max(40 * s, E - strip_w);
     int lh = std::min(h / 3, int(inner / 5.2f));
     int cx = (strip_w + E) / 2;
-    logo(e, cx, lh / 2 + 8 * s + (k == 3 ? h / 6 : 0), lh, "WELL DONE!");
+    logo(e, cx, lh / 2 + 8 * s + (k == 3 ? h / 6 : 0), lh, "WELL DONE!", inner - 8 * s);
     int y = lh + 16 * s + (k == 3 ? h / 6 : 0);
     int px = std::max(8, std::min(12 * s, int(inner / 15)));
     if (k == 3) {

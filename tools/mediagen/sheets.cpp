@@ -248,18 +248,22 @@ void draw_piece_frame(Canvas& c, Mask* alpha, int x0, int y0, int size, int fram
           // Stripe with soft edges, narrowing towards the axis' poles.
           float d = std::fabs(ph - 0.5f);
           float stripe = std::min(1.0f, std::max(0.0f, (0.17f - d) * 18.0f));
-          Rgb base = mix(rgb(238, 76, 86), rgb(255, 238, 214), stripe);
+          Rgb base = mix(rgb(236, 44, 72), rgb(255, 240, 210), stripe);
           // Light from the top left and a little in front.
           float lx = -0.45f, ly = -0.6f, lz = 0.66f;
           float diff = std::max(0.0f, dx * lx + dy * ly + dz * lz);
           float hx = lx, hy = ly, hz = lz + 1.0f;
           float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-          float spec = std::pow(std::max(0.0f, (dx * hx + dy * hy + dz * hz) / hl), 40.0f);
-          Rgb col = scale_rgb(base, 0.28f + 0.82f * diff);
-          col = mix(col, rgb(255, 255, 255), std::min(1.0f, spec * 0.9f));
+          float nh = std::max(0.0f, (dx * hx + dy * hy + dz * hz) / hl);
+          float spec = std::pow(nh, 60.0f) * 1.1f + std::pow(nh, 8.0f) * 0.18f;
+          Rgb col = scale_rgb(base, 0.22f + 0.9f * diff);
+          // Warm light bounced from below right.
+          float bounce = std::max(0.0f, dx * 0.5f + dy * 0.7f) * (1.0f - dz);
+          col = mix(col, rgb(255, 150, 90), std::min(1.0f, bounce * 0.45f));
+          col = mix(col, rgb(255, 255, 255), std::min(1.0f, spec));
           // Darker rim, so the ball stands out on any tile.
-          float rim = std::max(0.0f, (std::sqrt(rr) - 0.86f) / 0.14f);
-          col = mix(col, rgb(30, 8, 24), rim * 0.7f);
+          float rim = std::max(0.0f, (std::sqrt(rr) - 0.88f) / 0.12f);
+          col = mix(col, rgb(40, 6, 24), rim * 0.75f);
           sum.r += col.r;
           sum.g += col.g;
           sum.b += col.b;

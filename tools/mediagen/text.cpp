@@ -46,7 +46,7 @@ static FT_Face sized(Face face, int px) {
 GlyphImage render_glyph(Face face, int px, unsigned char c) {
   GlyphImage g;
   FT_Face f = sized(face, px);
-  if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) return g;
+  if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) return g;
   FT_GlyphSlot slot = f->glyph;
   const FT_Bitmap& bm = slot->bitmap;
   g.mask = Mask(int(bm.width), int(bm.rows));
