@@ -1,0 +1,589 @@
+// Screen transitions frame by frame on small displays of SDL's dummy driver,
+// at 16 and 32 bits. Layer 0, layer 1 and the display's previous contents are
+// filled with pixel values that name their layer and position, so every
+// pixel of the display tells where it came from.
+#include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_rotozoom.h>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+#include "gfx/fade.h"
+#include "gfx/video.h"
+
+namespace {
+
+enum { OLD = 0, NEW = 1, SHOWN = 2 };  // layer 0, layer 1, what the display showed before
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;
+  Uint32& at(int x, int y) { return px[y * w + x]; }
+};
+
+Uint32 raw(SDL_Surface* s, int x, int y) {
+  Uint8* p = (Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+  return s->format->BytesPerPixel == 2 ? *(Uint16*)p : *(Uint32*)p;
+}
+
+void set_raw(SDL_Surface* s, int x, int y, Uint32 v) {
+  Uint8* p = (Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+  if (s->format->BytesPerPixel == 2)
+    *(Uint16*)p = (Uint16)v;
+  else
+    *(Uint32*)p = v;
+}
+
+Picture grab(SDL_Surface* s) {
+  Picture p;
+  p.w = s->w, p.h = s->h;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) p.px.push_back(raw(s, x, y));
+  return p;
+}
+
+class Fades : public testing::TestWithParam<int> {
+ public:
+  int W = 0, H = 0;
+  Picture expected;  // what the display should show
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    open(40, 30);
+  }
+  void TearDown() override {
+    free_screen2();
+    SDL_Quit();
+    screen = nullptr;
+  }
+  // A display of w x h with its three layers, filled with the codes.
+  void open(int w, int h) {
+    free_screen2();
+    W = w, H = h;
+    screen = SDL_SetVideoMode(w, h, GetParam(), SDL_SWSURFACE);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->format->BitsPerPixel, GetParam());
+    screen_width = w, screen_height = h;
+    for (int n = 0; n < 3; ++n) screen2[n] = SDL_DisplayFormat(screen);
+    fill(screen2[0], OLD);
+    fill(screen2[1], NEW);
+    fill(screen, SHOWN);
+    expected = grab(screen);
+  }
+  Uint32 code(int layer, int x, int y) const { return 1 + layer * W * H + y * W + x; }
+  void fill(SDL_Surface* s, int layer) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) set_raw(s, x, y, code(layer, x, y));
+  }
+  // Layer 1's rectangle (sx, sy, w, h) pasted at (dx, dy) into `expected`,
+  // clipped by the layer and the display as SDL clips.
+  void paste(int sx, int sy, int w, int h, int dx, int dy) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int X = sx + x, Y = sy + y, DX = dx + x, DY = dy + y;
+        if (X < 0 || Y < 0 || X >= W || Y >= H || DX < 0 || DY < 0 || DX >= W || DY >= H)
+          continue;
+        expected.at(DX, DY) = code(NEW, X, Y);
+      }
+  }
+  void expect_screen(const Picture& want, const std::string& what) {
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Uint32 got = raw(screen, x, y), w = want.px[y * W + x];
+        if (got != w && wrong++ < 4)
+          ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << got << ", wants "
+                        << w;
+      }
+  }
+  // What SDL draws for layer 0 and then `top` (with its current alpha) at (x, y).
+  Picture over_old(SDL_Surface* top, int x, int y, bool draw_top = true) {
+    SDL_Surface* ref = SDL_DisplayFormat(screen);
+    SDL_BlitSurface(screen2[0], nullptr, ref, nullptr);
+    SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
+    if (draw_top) SDL_BlitSurface(top, nullptr, ref, &to);
+    Picture p = grab(ref);
+    SDL_FreeSurface(ref);
+    return p;
+  }
+  Picture old_picture() { return over_old(nullptr, 0, 0, false); }
+};
+
+std::string frame_name(int c) { return "frame " + std::to_string(c); }
+
+TEST(FadeObject, StartsWithItsDefaults) {
+  class fade f;
+  EXPECT_EQ(f.counter, 0);
+  EXPECT_EQ(f.finished, 0);
+  EXPECT_EQ(f.duration, 1);
+  EXPECT_EQ(f.type, 1);
+  EXPECT_EQ(f.direction, 1);
+  EXPECT_EQ(f.distance_a, 1);
+  EXPECT_EQ(f.distance_b, 1);
+  EXPECT_EQ(f.zoom_x, 1.0);
+  EXPECT_EQ(f.zoom_y, 1.0);
+  EXPECT_EQ(f.zoom_alpha, 0);
+  EXPECT_EQ(f.alpha_step, 0.0f);
+  EXPECT_EQ(f.r + f.g + f.b, 0);
+  f.set_color(1, 2, 3);
+  EXPECT_EQ(f.r, 1);
+  EXPECT_EQ(f.g, 2);
+  EXPECT_EQ(f.b, 3);
+}
+
+TEST_P(Fades, StartWorksOutTheStepsOfEachEffect) {
+  open(40, 30);
+  struct Case { int type, direction, duration, da, db; float alpha, a, b, reveal; } cases[] = {
+      {1, 1, 3, 50, 10, 85, -1, -1, -1},
+      {2, 4, 4, 50, 10, 63.75f, 12.5f, 2.5f, -1},
+      {4, 5, 8, 12, 6, 31.875f, 1.5f, 0.75f, -1},
+      {5, 1, 3, 10, 1, 85, 10.0f / 3, 1.0f / 3, -1},
+      {6, 2, 2, 7, 9, 127.5f, 3.5f, 4.5f, -1},
+      {7, 1, 4, 0, 0, 63.75f, -1, -1, 30 / 4.0f},   // rows for directions 1 and 2
+      {7, 3, 4, 0, 0, 63.75f, -1, -1, 40 / 4.0f},   // columns for 3 and above
+      {8, 2, 3, 0, 0, 85, -1, -1, 10},
+      {8, 4, 3, 0, 0, 85, -1, -1, 40 / 3.0f},
+      {9, 1, 4, 4, 0, 63.75f, -1, -1, 7 / 4.0f},    // stripes 30 / 4 = 7 rows
+      {9, 3, 2, 3, 0, 127.5f, -1, -1, 13 / 2.0f},   // 40 / 3 = 13 columns
+      {9, 1, 2, 0, 0, 127.5f, -1, -1, 30 / 2.0f},   // no stripes: one
+      {1, 1, 0, 0, 0, 255, -1, -1, -1},             // no frames: one
+      {7, 2, -5, 0, 0, 255, -1, -1, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " direction " << c.direction);
+    class fade f;
+    f.step_a = f.step_b = f.reveal_step = -1;  // left alone where an effect has no use for them
+    f.type = c.type, f.direction = c.direction, f.duration = c.duration;
+    f.distance_a = c.da, f.distance_b = c.db;
+    f.counter = 7, f.finished = 1;
+    f.start();
+    EXPECT_EQ(f.counter, 1);
+    EXPECT_EQ(f.finished, 0);
+    EXPECT_FLOAT_EQ(f.alpha_step, c.alpha);
+    EXPECT_FLOAT_EQ(f.step_a, c.a);
+    EXPECT_FLOAT_EQ(f.step_b, c.b);
+    EXPECT_FLOAT_EQ(f.reveal_step, c.reveal);
+  }
+  class fade z;
+  z.type = 6, z.duration = 4, z.zoom_x = 0.0, z.zoom_y = 0.5;
+  z.start();
+  EXPECT_FLOAT_EQ(z.zoom_step_x, 0.25f);
+  EXPECT_FLOAT_EQ(z.zoom_step_y, 0.125f);
+}
+
+TEST_P(Fades, EveryEffectDrawsDurationPlusOneFrames) {
+  for (int type = 0; type <= 10; ++type)
+    for (int duration : {1, 3, 0, -2}) {
+      class fade f;
+      f.type = type, f.duration = duration, f.distance_a = 3, f.distance_b = 2;
+      f.zoom_x = f.zoom_y = 0.5;
+      f.start();
+      int frames = duration < 1 ? 2 : duration + 1;
+      for (int i = 1; i <= frames; ++i) {
+        EXPECT_EQ(f.finished, 0) << "type " << type << " duration " << duration << " call " << i;
+        f.maluj();
+      }
+      EXPECT_EQ(f.finished, 1) << "type " << type << " duration " << duration;
+    }
+}
+
+TEST_P(Fades, CrossFadeRaisesTheAlphaAndThenStops) {
+  class fade f;
+  f.type = 1, f.duration = 3;
+  f.start();
+  const int alphas[] = {85, 170, 255, 255};
+  for (int c = 1; c <= 4; ++c) {
+    f.maluj();
+    EXPECT_TRUE(screen2[1]->flags & SDL_SRCALPHA);
+    EXPECT_EQ(screen2[1]->format->alpha, alphas[c - 1]) << frame_name(c);
+    expect_screen(over_old(screen2[1], 0, 0), frame_name(c));
+    EXPECT_EQ(f.finished, c == 4 ? 1 : 0);
+  }
+  // The last frame shows layer 1 exactly.
+  expected = grab(screen2[1]);
+  expect_screen(expected, "end");
+  fill(screen, SHOWN);
+  Picture shown = grab(screen);
+  f.maluj();
+  expect_screen(shown, "after the end");
+}
+
+TEST_P(Fades, FadeSlideMovesLayer1InFromTheLeft) {
+  class fade f;
+  f.type = 2, f.direction = 4, f.distance_a = 50, f.duration = 4;
+  f.start();
+  EXPECT_FLOAT_EQ(f.step_a, 12.5f);
+  const int xs[] = {-38, -25, -13, 0, 0}, alphas[] = {63, 127, 191, 255, 255};
+  for (int c = 1; c <= 5; ++c) {
+    f.maluj();
+    EXPECT_EQ(screen2[1]->format->alpha, alphas[c - 1]) << frame_name(c);
+    expect_screen(over_old(screen2[1], xs[c - 1], 0), frame_name(c));
+  }
+}
+
+// Slide positions of the eight directions, for da 12, db 8 and 4 frames:
+// a runs 3, 6, 9, 12, 12 and b 2, 4, 6, 8, 8.
+struct Slide { int direction, x[5], y[5]; };
+const Slide slides[] = {
+    {1, {0, 0, 0, 0, 0}, {9, 6, 3, 0, 0}},
+    {2, {0, 0, 0, 0, 0}, {-9, -6, -3, 0, 0}},
+    {3, {9, 6, 3, 0, 0}, {0, 0, 0, 0, 0}},
+    {4, {-9, -6, -3, 0, 0}, {0, 0, 0, 0, 0}},
+    {5, {6, 4, 2, 0, 0}, {9, 6, 3, 0, 0}},
+    {6, {6, 4, 2, 0, 0}, {-9, -6, -3, 0, 0}},
+    {7, {9, 6, 3, 0, 0}, {-6, -4, -2, 0, 0}},
+    {8, {-9, -6, -3, 0, 0}, {-6, -4, -2, 0, 0}},
+};
+
+TEST_P(Fades, PlainSlideDrawsOverWhatTheDisplayShows) {
+  for (const Slide& s : slides) {
+    SCOPED_TRACE(testing::Message() << "direction " << s.direction);
+    fill(screen, SHOWN);
+    expected = grab(screen);
+    SDL_SetAlpha(screen2[1], SDL_SRCALPHA, 255);  // left by an earlier fade: still opaque
+    class fade f;
+    f.type = 5, f.direction = s.direction, f.distance_a = 12, f.distance_b = 8, f.duration = 4;
+    f.start();
+    for (int c = 1; c <= 5; ++c) {
+      f.maluj();
+      paste(0, 0, W, H, s.x[c - 1], s.y[c - 1]);
+      expect_screen(expected, frame_name(c));
+    }
+    EXPECT_EQ(f.finished, 1);
+  }
+}
+
+TEST_P(Fades, FadeSlidesComeFromEveryDirection) {
+  for (int type : {2, 4})
+    for (const Slide& s : slides) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " direction " << s.direction);
+      fill(screen2[1], NEW);
+      class fade f;
+      f.type = type, f.direction = s.direction, f.distance_a = 12, f.distance_b = 8;
+      f.duration = 4;
+      f.set_color(200, 100, 50);
+      f.start();
+      const int alphas[] = {63, 127, 191, 255, 255};
+      for (int c = 1; c <= 5; ++c) {
+        f.maluj();
+        EXPECT_EQ(screen2[1]->format->alpha, alphas[c - 1]) << frame_name(c);
+        expect_screen(over_old(screen2[1], s.x[c - 1], s.y[c - 1]), frame_name(c));
+      }
+    }
+}
+
+TEST_P(Fades, ColourEffectsFillLayer1WithTheColourModulo256) {
+  for (int type : {3, 4}) {
+    fill(screen2[1], NEW);
+    class fade f;
+    f.type = type;
+    f.set_color(256 + 10, -1, 512 + 20);
+    f.start();
+    Uint32 colour = SDL_MapRGB(screen2[1]->format, 10, 255, 20);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(raw(screen2[1], x, y), colour) << x << "," << y;
+  }
+  // Other effects leave layer 1 alone.
+  fill(screen2[1], NEW);
+  class fade g;
+  g.type = 1;
+  g.set_color(1, 2, 3);
+  g.start();
+  EXPECT_EQ(raw(screen2[1], 5, 5), code(NEW, 5, 5));
+}
+
+TEST_P(Fades, WhiteColourSlideEndsOnAWhiteDisplay) {
+  class fade f;
+  f.type = 4, f.direction = 1, f.distance_a = 20, f.duration = 2;
+  f.set_color(255, 255, 255);
+  f.start();
+  f.maluj();
+  f.maluj();
+  Uint32 white = SDL_MapRGB(screen->format, 255, 255, 255);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) ASSERT_EQ(raw(screen, x, y), white) << x << "," << y;
+}
+
+// Layer 2 after a zoom frame is what zoomSurface makes of layer 1 with the
+// factors, without smoothing, and the display shows it over layer 0.
+void expect_zoomed(double fx, double fy, const std::string& what) {
+  SDL_Surface* want = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
+  ASSERT_NE(want, nullptr);
+  SDL_Surface* got = screen2[2];
+  ASSERT_NE(got, nullptr) << what;
+  EXPECT_EQ(got->w, want->w) << what;
+  EXPECT_EQ(got->h, want->h) << what;
+  EXPECT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel) << what;
+  EXPECT_EQ(got->format->Rmask, want->format->Rmask) << what;
+  EXPECT_EQ(got->format->Amask, want->format->Amask) << what;
+  EXPECT_EQ(got->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY),
+            want->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) << what;
+  if (got->w == want->w && got->h == want->h) {
+    for (int y = 0; y < want->h; ++y)
+      ASSERT_EQ(memcmp((Uint8*)got->pixels + y * got->pitch, (Uint8*)want->pixels + y * want->pitch,
+                       want->w * want->format->BytesPerPixel),
+                0)
+          << what << " row " << y;
+  }
+  SDL_FreeSurface(want);
+}
+
+TEST_P(Fades, ZoomGrowsLayer1ToFullSize) {
+  struct Case { double zx, zy; double fx[5], fy[5]; } cases[] = {
+      {0.0, 1.0, {0.25, 0.5, 0.75, 1.0, 1.0}, {1, 1, 1, 1, 1}},
+      {0.0, 0.0, {0.25, 0.5, 0.75, 1.0, 1.0}, {0.25, 0.5, 0.75, 1.0, 1.0}},
+      {0.5, 0.2, {0.625, 0.75, 0.875, 1.0, 1.0}, {0.4, 0.6, 0.8, 1.0, 1.0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << k.zx << " x " << k.zy);
+    class fade f;
+    f.type = 6, f.direction = 1, f.distance_a = 0, f.duration = 4;
+    f.zoom_x = k.zx, f.zoom_y = k.zy;
+    f.start();
+    for (int c = 1; c <= 5; ++c) {
+      f.maluj();
+      expect_zoomed(k.fx[c - 1], k.fy[c - 1], frame_name(c));
+      expect_screen(over_old(screen2[2], 0, 0), frame_name(c));
+    }
+  }
+}
+
+TEST_P(Fades, ZoomSlidesInAndMayFadeIn) {
+  for (int zoom_alpha : {0, 1})
+    for (const Slide& s : slides) {
+      SCOPED_TRACE(testing::Message() << "direction " << s.direction << " alpha " << zoom_alpha);
+      class fade f;
+      f.type = 6, f.direction = s.direction, f.distance_a = 12, f.distance_b = 8;
+      f.duration = 4, f.zoom_x = 0.3, f.zoom_y = 0.7, f.zoom_alpha = zoom_alpha;
+      f.start();
+      const int alphas[] = {63, 127, 191, 255, 255};
+      for (int c = 1; c <= 5; ++c) {
+        f.maluj();
+        float zx = (float)c * f.zoom_step_x, zy = (float)c * f.zoom_step_y;
+        double fx = zx > 1.0 - 0.3 ? 1.0 : 0.3 + zx, fy = zy > 1.0 - 0.7 ? 1.0 : 0.7 + zy;
+        expect_zoomed(fx, fy, frame_name(c));
+        if (zoom_alpha) {
+          EXPECT_TRUE(screen2[2]->flags & SDL_SRCALPHA);
+          EXPECT_EQ(screen2[2]->format->alpha, alphas[c - 1]);
+        }
+        expect_screen(over_old(screen2[2], s.x[c - 1], s.y[c - 1]), frame_name(c));
+      }
+    }
+}
+
+// The unrolling picture: the revealed d rows (or columns) in place and the
+// leading one stretched over the rest; with d = 0 nothing is drawn.
+void unroll_expected(Fades* t, int direction, int d, int W, int H,
+                     void (Fades::*paste)(int, int, int, int, int, int)) {
+  if (d <= 0) return;
+  switch (direction) {
+    case 1:
+      (t->*paste)(0, 0, W, d, 0, 0);
+      for (int y = d; y < H; ++y) (t->*paste)(0, d, W, 1, 0, y);
+      break;
+    case 2:
+      (t->*paste)(0, H - d, W, d, 0, H - d);
+      for (int y = 0; y < H - d; ++y) (t->*paste)(0, H - d, W, 1, 0, y);
+      break;
+    case 3:
+      (t->*paste)(0, 0, d, H, 0, 0);
+      for (int x = d; x < W; ++x) (t->*paste)(d, 0, 1, H, x, 0);
+      break;
+    case 4:
+      (t->*paste)(W - d, 0, d, H, W - d, 0);
+      for (int x = 0; x < W - d; ++x) (t->*paste)(W - d, 0, 1, H, x, 0);
+      break;
+  }
+}
+
+TEST_P(Fades, UnrollStretchesTheLeadingRowOrColumn) {
+  for (int direction = 1; direction <= 5; ++direction)
+    for (int duration : {4, 7, 45}) {
+      SCOPED_TRACE(testing::Message() << "direction " << direction << " duration " << duration);
+      fill(screen, SHOWN);
+      expected = grab(screen);
+      class fade f;
+      f.type = 7, f.direction = direction, f.duration = duration;
+      f.start();
+      int D = direction <= 2 ? H : W;
+      for (int c = 1; c <= duration + 1; ++c) {
+        f.maluj();
+        int d = (int)((float)c * ((float)D / (float)duration));
+        if (d > D) d = D;
+        if (direction <= 4) unroll_expected(this, direction, d, W, H, &Fades::paste);
+        expect_screen(expected, frame_name(c));
+        if (HasFailure()) return;
+      }
+      if (direction <= 4) expect_screen(grab(screen2[1]), "end shows layer 1");
+    }
+}
+
+// Rows (or columns) that effect 8 copies in frame c, mirrored ones included.
+std::set<int> interlace_lines(int c, float step, int D) {
+  int d = (int)((float)c * step);
+  if (d % 2) d -= 1;
+  if (d > D) d = D;
+  int s = (int)step;
+  std::set<int> lines;
+  for (int r = d - s; r < d + 2; r += 2) {
+    lines.insert(r);
+    lines.insert(D - r - 1);
+  }
+  return lines;
+}
+
+TEST_P(Fades, InterlacedLinesSweepFromBothEnds) {
+  for (int direction : {1, 3})
+    for (int duration : {3, 4, 9}) {
+      SCOPED_TRACE(testing::Message() << "direction " << direction << " duration " << duration);
+      fill(screen, SHOWN);
+      expected = grab(screen);
+      class fade f;
+      f.type = 8, f.direction = direction, f.duration = duration;
+      f.start();
+      int D = direction == 1 ? H : W;
+      for (int c = 1; c <= duration + 1; ++c) {
+        f.maluj();
+        for (int line : interlace_lines(c, (float)D / (float)duration, D))
+          if (direction == 1)
+            paste(0, line, W, 1, 0, line);
+          else
+            paste(line, 0, 1, H, line, 0);
+        expect_screen(expected, frame_name(c));
+      }
+      // Every line is in by the end.
+      expect_screen(grab(screen2[1]), "end");
+    }
+}
+
+TEST_P(Fades, InterlaceOnA320RowDisplayStartsWithSeventeenRowsAtEachEnd) {
+  open(4, 320);
+  class fade f;
+  f.type = 8, f.direction = 1, f.duration = 20;
+  f.start();
+  EXPECT_FLOAT_EQ(f.reveal_step, 16.0f);
+  f.maluj();
+  for (int y = 0; y < 320; ++y) {
+    bool copied = (y <= 16 && y % 2 == 0) || (y >= 303 && y % 2 == 1);
+    EXPECT_EQ(raw(screen, 2, y), code(copied ? NEW : SHOWN, 2, y)) << "row " << y;
+  }
+}
+
+TEST_P(Fades, BlindsOpenEveryStripeFromItsEdge) {
+  struct Case { int direction, stripes, duration; } cases[] = {
+      {1, 4, 4}, {2, 4, 4}, {3, 3, 5}, {4, 3, 5}, {1, 7, 2}, {2, 30, 1},
+      {1, 0, 3}, {4, -1, 3},  // fewer than one stripe: one
+      {5, 4, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "direction " << k.direction << " stripes " << k.stripes);
+    fill(screen, SHOWN);
+    expected = grab(screen);
+    class fade f;
+    f.type = 9, f.direction = k.direction, f.distance_a = k.stripes, f.duration = k.duration;
+    f.start();
+    int stripes = k.stripes < 1 ? 1 : k.stripes;
+    int D = k.direction <= 2 ? H : W, S = D / stripes;
+    for (int c = 1; c <= k.duration + 1; ++c) {
+      f.maluj();
+      int d = (int)((float)c * ((float)S / (float)k.duration));
+      if (d > S) d = S;
+      for (int i = 0; i <= stripes; ++i) {
+        if (k.direction == 1) paste(0, i * S, W, d, 0, i * S);
+        if (k.direction == 2 && i < stripes) paste(0, H - i * S - d, W, d, 0, H - i * S - d);
+        if (k.direction == 3) paste(i * S, 0, d, H, i * S, 0);
+        if (k.direction == 4) paste(W - i * S - d, 0, d, H, W - i * S - d, 0);
+      }
+      expect_screen(expected, frame_name(c));
+    }
+  }
+}
+
+TEST_P(Fades, BlindsOn320RowsMakeStripes16RowsApart) {
+  open(4, 320);
+  for (int direction : {1, 2}) {
+    fill(screen, SHOWN);
+    class fade f;
+    f.type = 9, f.direction = direction, f.distance_a = 20, f.duration = 16;
+    f.start();
+    f.maluj();  // one row of each stripe
+    for (int y = 0; y < 320; ++y) {
+      bool copied = direction == 1 ? y % 16 == 0 : y % 16 == 15;
+      EXPECT_EQ(raw(screen, 1, y), code(copied ? NEW : SHOWN, 1, y)) << "row " << y;
+    }
+  }
+}
+
+TEST_P(Fades, DirectionsAnEffectDoesNotKnowDrawOnlyItsBase) {
+  struct Case { int type, direction; bool old_picture; } cases[] = {
+      {8, 2, false}, {8, 4, false}, {7, 5, false}, {7, 0, false}, {9, 6, false},
+      {5, 9, false}, {5, 0, false}, {2, 9, true},  {4, 0, true},  {6, 9, true},
+      {0, 1, false}, {10, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << " direction " << k.direction);
+    fill(screen, SHOWN);
+    class fade f;
+    f.type = k.type, f.direction = k.direction, f.duration = 2, f.distance_a = 5;
+    f.zoom_x = f.zoom_y = 0.5;
+    Picture shown = grab(screen);
+    f.start();
+    for (int c = 1; c <= 3; ++c) {
+      f.maluj();
+      expect_screen(k.old_picture ? old_picture() : shown, frame_name(c));
+    }
+    EXPECT_EQ(f.finished, 1);
+  }
+}
+
+TEST_P(Fades, SettingFinishedStopsTheDrawingAtOnce) {
+  for (int type = 1; type <= 9; ++type) {
+    SCOPED_TRACE(type);
+    class fade f;
+    f.type = type, f.duration = 6, f.distance_a = 3;
+    f.start();
+    f.maluj();
+    f.maluj();
+    f.finished = 1;
+    fill(screen, SHOWN);
+    Picture shown = grab(screen);
+    f.maluj();
+    f.maluj();
+    expect_screen(shown, "after finishing early");
+    EXPECT_EQ(f.finished, 1);
+  }
+}
+
+TEST_P(Fades, StartingAgainRepeatsTheEffect) {
+  class fade f;
+  f.type = 2, f.direction = 5, f.distance_a = 10, f.distance_b = 6, f.duration = 3;
+  f.start();
+  f.maluj();
+  Picture first = grab(screen);
+  f.maluj();
+  f.start();  // also while running
+  fill(screen, SHOWN);
+  f.maluj();
+  expect_screen(first, "frame 1 again");
+  EXPECT_EQ(f.counter, 2);
+}
+
+TEST_P(Fades, NoFramesIsOneFrame) {
+  class fade f;
+  f.type = 1, f.duration = 0;
+  f.start();
+  f.maluj();
+  EXPECT_EQ(screen2[1]->format->alpha, 255);
+  EXPECT_EQ(f.finished, 0);
+  f.maluj();
+  EXPECT_EQ(f.finished, 1);
+  expect_screen(grab(screen2[1]), "end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Fades, testing::Values(16, 32),
+                         [](const testing::TestParamInfo<int>& i) {
+                           return std::to_string(i.param) + "bpp";
+                         });
+
+}  // namespace
