@@ -87,7 +87,8 @@ void drifting_tiles(Canvas& c, int scale, int count) {
   const Rgb cols[5] = {rgb(84, 160, 255), style::teal(), style::gold(), style::coral(),
                        style::violet()};
   for (int i = 0; i < count; i++) {
-    float size = float(scale) * (8 + 20 * rnd());
+    float room = std::min(2.5f, std::max(1.0f, float(std::min(c.w, c.h)) / float(240 * scale)));
+    float size = float(scale) * room * (8 + 20 * rnd());
     int x0 = int(rnd() * c.w), y0 = int(rnd() * c.h), n = int(size) + 2;
     Canvas part = crop(c, x0, y0, n, n);
     float x = 1, y = 1;
@@ -102,9 +103,14 @@ void drifting_tiles(Canvas& c, int scale, int count) {
   }
 }
 
+// Fewer tiles than the area would give on big screens, so they stay a hint.
+int tile_count(const Profile& p) {
+  return std::max(8, std::min(48, p.w * p.h / (4200 * p.scale * p.scale)));
+}
+
 void backdrop(Canvas& c, const Profile& p, uint32_t seed) {
   sky(c, seed, style::violet(), style::teal());
-  drifting_tiles(c, p.scale, std::max(6, c.w * c.h / (4200 * p.scale * p.scale)));
+  drifting_tiles(c, p.scale, tile_count(p));
 }
 
 // A dark rounded plate with a thin light edge and a soft shadow.
@@ -137,6 +143,15 @@ int draw_text_centre(Canvas& c, Face face, int px, int cx, int y, const std::str
   draw_text(c, face, px, cx - w / 2, y, t, col, shadow);
   return w;
 }
+
+// How much larger than the smallest screen free-standing pictures may draw.
+float roominess(const Profile& p) {
+  float k = float(std::min(p.w, p.h)) / float(240 * p.scale);
+  return std::min(2.5f, std::max(1.0f, k));
+}
+
+// Scale of the cells shown as decoration: larger on roomy screens.
+int art_scale(const Profile& p) { return p.scale * int(roominess(p)); }
 
 // The title: bold letters in a warm ramp with a dark outline and a glow.
 void logo(Canvas& c, int cx, int cy, int height, const std::string& word = "QUINDLE",
@@ -238,7 +253,7 @@ void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max
   int w = area.x1 - area.x0, h = area.y1 - area.y0;
   if (w < 40 * p.scale || h < 16 * p.scale) return;
   int cx = (area.x0 + area.x1) / 2;
-  int C = 24 * p.scale;
+  int cs = art_scale(p), C = 24 * cs;
   if (max_h <= 0) max_h = 90 * p.scale;
   int one_line = std::min({logo_height_for("QUINDLE", w - 8 * p.scale), h / 2, max_h});
   int two_line = std::min({logo_height_for("QUIN", w - 8 * p.scale), h / 5, max_h});
@@ -252,7 +267,7 @@ void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max
     static const int codes[3] = {14, 16, 15};
     for (int i = 0; i < rows; i++) {
       int y = top + 2 * two_line + two_line / 2 + i * (C + 4 * p.scale);
-      draw_cell(c, cx - C / 2, y, p.scale, codes[i]);
+      draw_cell(c, cx - C / 2, y, cs, codes[i]);
       if (i == 0) draw_piece_frame(c, nullptr, cx - C / 2, y, C, 2);
     }
     return;
@@ -263,7 +278,7 @@ void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max
   int top = area.y0 + (h - total) / 2;
   logo(c, cx, top + one_line / 2, one_line, "QUINDLE", w);
   if (room_for_cells)
-    cell_showcase(c, cx - cells * C / 2, top + one_line + one_line / 2, p.scale, cells);
+    cell_showcase(c, cx - cells * C / 2, top + one_line + one_line / 2, cs, cells);
 }
 
 bool write_intro(const Profile& p, const std::string& dir) {
@@ -350,6 +365,16 @@ void legend(Canvas& c, const Profile& p, Box area) {
   }
 }
 
+// A button's plate; one that touches a screen edge runs on past it, a tab.
+void button_plate(Canvas& c, Box b, int s) {
+  b = pad(b, 2 * s);
+  if (b.x0 <= 2 * s) b.x0 = -10 * s;
+  if (b.x1 >= c.w - 2 * s) b.x1 = c.w + 10 * s;
+  if (b.y0 <= 2 * s) b.y0 = -10 * s;
+  if (b.y1 >= c.h - 2 * s) b.y1 = c.h + 10 * s;
+  plate(c, b, s);
+}
+
 bool write_game_background(const Profile& p, const std::string& dir) {
   int s = p.scale, C = p.cell(), W = p.w, H = p.h;
   Canvas c(W, H, style::sky_top());
@@ -400,12 +425,12 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       int top = p.scheme == 1 ? 14 * s : 4 * s, bottom = H - 20 * s;
       title_block(c, p, Box{B, top, W, bottom}, true);
     }
-    for (const Box& b : buttons) plate(c, clip(pad(b, 2 * s), W, H), s);
+    for (const Box& b : buttons) button_plate(c, b, s);
   } else {
     // The control deck under the board.
     plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
     for (const Box& b : buttons)
-      if (b.y0 >= B) plate(c, clip(pad(b, 2 * s), W, H), s);
+      if (b.y0 >= B) button_plate(c, b, s);
     if (p.scheme == 1) {
       direction_pad(c, p);
     } else {
@@ -445,22 +470,23 @@ bool write_question(const Profile& p, const std::string& dir) {
 
 bool write_stuck(const Profile& p, const std::string& dir) {
   int s = p.scale;
+  float k = roominess(p);
+  auto S = [&](float v) { return int(v * float(s) * k); };
   Canvas c(p.w, p.h, style::sky_top());
   sky(c, 31, style::coral(), style::violet());
-  drifting_tiles(c, s, std::max(6, c.w * c.h / (2600 * s * s)));
+  drifting_tiles(c, s, tile_count(p));
   int cx = p.w / 2, cy = p.h / 2;
-  int ph = 110 * s, pw = std::min(p.w - 16 * s, 220 * s);
+  int ph = S(110), pw = std::min(p.w - 16 * s, S(220));
   Box pl{cx - pw / 2, cy - ph / 2, cx + pw / 2, cy + ph / 2};
   plate(c, pl, s);
-  // The ball, stopped, over a broken tile.
-  int C = 28 * s;
-  draw_piece_frame(c, nullptr, cx - C / 2, pl.y0 + 6 * s, C, 2);
-  int title_px = 15 * s;
-  if (line_width(FACE_BOLD, title_px, "No moves left!") > pw - 12 * s) title_px = 13 * s;
-  draw_text_centre(c, FACE_BOLD, title_px, cx, pl.y0 + 40 * s, "No moves left!", style::coral(), s);
-  draw_text_centre(c, FACE_SANS, 10 * s, cx, pl.y0 + 64 * s, "Tap or press a key", style::text(),
-                   s);
-  draw_text_centre(c, FACE_SANS, 10 * s, cx, pl.y0 + 78 * s, "to try this level again.",
+  // The ball, stopped.
+  int C = S(28);
+  draw_piece_frame(c, nullptr, cx - C / 2, pl.y0 + S(6), C, 2);
+  int title_px = S(15);
+  if (line_width(FACE_BOLD, title_px, "No moves left!") > pw - 12 * s) title_px = S(13);
+  draw_text_centre(c, FACE_BOLD, title_px, cx, pl.y0 + S(40), "No moves left!", style::coral(), s);
+  draw_text_centre(c, FACE_SANS, S(10), cx, pl.y0 + S(64), "Tap or press a key", style::text(), s);
+  draw_text_centre(c, FACE_SANS, S(10), cx, pl.y0 + S(78), "to try this level again.",
                    style::text(), s);
   return save_jpeg(c, dir + "bad.jpg", JPEG_QUALITY);
 }
@@ -492,18 +518,25 @@ bool write_level_banner(const Profile& p, const std::string& dir) {
 // The end pictures: a festive sky (end1), a golden strip drawn at both sides
 // (end2), and two banners that come in over them from the top (end3, end4).
 void end_strip(Canvas& c, int x0, int w, int h, int scale) {
-  vgradient(c, x0, 0, w, h, rgb(120, 70, 20), rgb(70, 30, 60));
-  int C = std::max(8, std::min(w - 2 * scale, 16 * scale));
-  float u = float(C) / 16.0f;
-  for (int y = 0, i = 0; y < h; y += C + 2 * scale, i++) {
-    float x = float(x0) + float(w - C) / 2;
-    Mask tile = rounded_rect_mask(c.w, c.h, x, float(y) + scale, x + C, float(y + C) + scale, 3 * u);
-    const Rgb cols[3] = {style::gold(), style::coral(), style::teal()};
-    paint_gradient(c, tile, 0, 0, mix(cols[i % 3], rgb(255, 255, 255), 0.3f),
-                   scale_rgb(cols[i % 3], 0.6f));
-  }
-  fill_rect(c, x0, 0, std::max(1, scale), h, rgb(255, 230, 150), 0.5f);
-  fill_rect(c, x0 + w - std::max(1, scale), 0, std::max(1, scale), h, rgb(40, 10, 30), 0.5f);
+  vgradient(c, x0, 0, w, h, rgb(58, 30, 92), rgb(28, 14, 52));
+  // Columns of small tiles in the game's colours, as many as the strip holds.
+  int T = 12 * scale, gap = 4 * scale;
+  int cols = std::max(1, (w - gap) / (T + gap));
+  if (w < T + 2 * scale) T = std::max(4, w - 2 * scale);
+  int used = cols * T + (cols - 1) * gap;
+  const Rgb tints[5] = {style::gold(), style::coral(), style::teal(), style::violet(),
+                        rgb(84, 160, 255)};
+  for (int col = 0; col < cols; col++)
+    for (int y = gap / 2, i = 0; y < h; y += T + gap, i++) {
+      float x = float(x0) + float(w - used) / 2 + float(col * (T + gap));
+      Canvas part = crop(c, int(x) - 2, y - 2, T + 4, T + 4);
+      Mask tile = rounded_rect_mask(part.w, part.h, 2, 2, 2.0f + T, 2.0f + T, T * 0.22f);
+      Rgb t = tints[(i + col * 2) % 5];
+      paint_gradient(part, tile, 0, 0, mix(t, rgb(255, 255, 255), 0.35f), scale_rgb(t, 0.55f));
+      paste(c, part, int(x) - 2, y - 2);
+    }
+  fill_rect(c, x0, 0, std::max(1, scale), h, rgb(255, 220, 140), 0.6f);
+  fill_rect(c, x0 + w - std::max(1, scale), 0, std::max(1, scale), h, rgb(255, 220, 140), 0.6f);
 }
 
 void fireworks(Canvas& c, int scale, int count) {
@@ -533,10 +566,10 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
   Canvas e1(W, H, style::sky_top());
   sky(e1, 53, style::gold(), style::violet());
   fireworks(e1, s, 7);
-  drifting_tiles(e1, s, std::max(6, W * H / (2600 * s * s)));
-  int C = 24 * s;
+  drifting_tiles(e1, s, tile_count(p));
+  int cs = art_scale(p), C = 24 * cs;
   int cells = std::min(7, (W - 2 * strip_w) / C - 1);
-  if (cells > 2 && H > 220 * s) cell_showcase(e1, W / 2 - cells * C / 2, H - C - 16 * s, s, cells);
+  if (cells > 2 && H > 220 * s) cell_showcase(e1, W / 2 - cells * C / 2, H - C - 16 * s, cs, cells);
   ok = save_jpeg(e1, dir + "end1.jpg", JPEG_QUALITY) && ok;
 
   Canvas e2(strip_w, H, rgb(0, 0, 0));
@@ -564,7 +597,7 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
     int cx = (strip_w + E) / 2;
     logo(e, cx, lh / 2 + 8 * s + (k == 3 ? h / 6 : 0), lh, "WELL DONE!", inner - 8 * s);
     int y = lh + 16 * s + (k == 3 ? h / 6 : 0);
-    int px = std::max(8, std::min(12 * s, int(inner / 15)));
+    int px = std::max(8, std::min(int(12 * s * roominess(p)), int(inner / 15)));
     if (k == 3) {
       draw_text_centre(e, FACE_BOLD, px, cx, y, "All thirty levels cleared", style::text(), s);
     } else {
@@ -575,7 +608,7 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
                          i == 3 ? style::gold() : style::text(), s);
         y += px * 3 / 2;
       }
-      if (h - y > C + 8 * s) cell_showcase(e, cx - 2 * C, y + 4 * s, s, 4);
+      if (h - y > C + 8 * s) cell_showcase(e, cx - 2 * C, y + 4 * s, cs, 4);
     }
     ok = save_jpeg(e, dir + "end" + std::to_string(k) + ".jpg", JPEG_QUALITY) && ok;
   }
