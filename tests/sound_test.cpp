@@ -358,14 +358,22 @@ TEST(SoundProgram, StartsOnTheDummyDriverWithTheIntroMusicAtItsLevels) {
   }
 }
 
+// The program run under other audio settings: a script that sets them and runs it,
+// through `runner` when one is given.
+std::string audio_wrapper(const TempMedia& media, const std::string& settings,
+                          const std::string& runner = "") {
+  std::string wrapper = media.root() + "/audio.sh";
+  write_file(wrapper, "#!/bin/sh\n" + settings + " exec " + runner + " '" + QUINDLE_BIN +
+                          "' \"$@\"\n");
+  chmod(wrapper.c_str(), 0755);
+  return wrapper;
+}
+
 // No audio device at all: said once, and the game runs on silently.
 TEST(SoundProgram, RunsSilentWithoutAnAudioDevice) {
   TempMedia media;
   put_sound_media(media);
-  std::string wrapper = media.root() + "/no_audio.sh";
-  write_file(wrapper, std::string("#!/bin/sh\nSDL_AUDIODRIVER=none-such exec '") +
-                          QUINDLE_BIN + "' \"$@\"\n");
-  chmod(wrapper.c_str(), 0755);
+  std::string wrapper = audio_wrapper(media, "SDL_AUDIODRIVER=none-such");
   ProgramRun run = run_program(media, "30 end\n", {}, 120, wrapper.c_str());
   EXPECT_EQ(run.status, 0) << run.err;
   size_t first = run.err.find("Couldn't open audio");
@@ -375,6 +383,34 @@ TEST(SoundProgram, RunsSilentWithoutAnAudioDevice) {
   ASSERT_FALSE(run.trace.empty());
   EXPECT_EQ(run.trace.back().frame, 30);
   EXPECT_EQ(run.trace.back().music_name, "intro.mod");
+}
+
+// In real time on SDL's disk writer, which stands in for a sound card: the intro
+// music must reach the stream, in stereo, at the music level 5 × 8 = 40 of 64.
+TEST(SoundProgram, MusicReachesTheAudioDeviceInRealTime) {
+  TempMedia media;
+  put_sound_media(media);
+  std::string raw = media.root() + "/stream.raw";
+  // One 512-frame buffer every 23 ms is real time at 22050 Hz.
+  // An unscripted run only ends from the menu: it is killed after 3 s.
+  std::string wrapper = audio_wrapper(
+      media, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw +
+                 "' SDL_DISKAUDIODELAY=23",
+      "timeout -s KILL 3");
+  run_program_raw({"--media", media.dir()}, media.root(), 20, wrapper.c_str());
+  std::string bytes = read_file_text(raw);
+  ASSERT_GE(bytes.size(), 4u * 22050) << "less than a second of sound";
+  std::vector<int16_t> stream(bytes.size() / 2);
+  memcpy(stream.data(), bytes.data(), stream.size() * 2);
+  // What the speaker makes of the intro module at volume 40 over one second.
+  Reference ref(intro_module(), 40);
+  auto expected = render(ref.speaker, 22050);
+  long long want = energy(expected), got = energy(stream, stream.size() - 2 * 22050);
+  EXPECT_GT(got, want / 2);
+  EXPECT_LT(got, want * 2);
+  int differ = 0;
+  for (size_t i = stream.size() - 2 * 22050; i + 1 < stream.size(); i += 2) differ += stream[i] != stream[i + 1];
+  EXPECT_GT(differ, 1000);  // left and right are not the same
 }
 
 }  // namespace
