@@ -292,7 +292,7 @@ bool write_piece_sheet(const Profile& p, const std::string& path) {
   return save_palette_bmp(c, alpha, path);
 }
 
-// Six specks: three round glows and three small four-pointed sparks, in the
+// Six specks: three round glows and three diamond sparks, in the
 // colours of the tiles.
 bool write_particle_sheet(const Profile& p, const std::string& path) {
   int P = 5 * p.scale;
@@ -308,9 +308,11 @@ bool write_particle_sheet(const Profile& p, const std::string& path) {
         float r = std::sqrt(dx * dx + dy * dy);
         float v;
         if (f < 3) v = 1.0f - r;
-        else v = std::max(1.0f - r * 2.2f, 1.0f - (std::min(std::fabs(dx), std::fabs(dy)) * 6 + r));
+        else v = 1.0f - (std::fabs(dx) + std::fabs(dy)) * 0.75f;
         if (v <= 0.05f) continue;
-        c.at(x, y) = mix(scale_rgb(cols[f], 0.7f), mix(cols[f], rgb(255, 255, 255), 0.6f), v);
+        // The game draws specks at a quarter of their opacity at most, so
+        // they are bright: white-hot cores in the tiles' colours.
+        c.at(x, y) = mix(mix(cols[f], rgb(255, 255, 255), 0.25f), rgb(255, 255, 255), v * v);
         alpha.at(x, y) = 1.0f;
       }
   }
