@@ -192,6 +192,31 @@ TEST_F(Sound, SwitchingToAnotherModuleStartsItFromItsBeginning) {
   EXPECT_EQ(render(speaker, 5000), render(intro.speaker, 5000));
 }
 
+// The path goes to the library as UTF-16 and back: a folder name outside ASCII
+// (UTF-8 here, as file names on this system are) must survive the round trip.
+TEST_F(Sound, LooseFilesLoadFromFoldersWithNonAsciiNames) {
+  std::string folder = dir + "kl\xc3\xa4nge \xe2\x99\xab/";
+  mkdir(folder.c_str(), 0755);
+  write_file(folder + "qd_gra.mod", as_text(game_module()));
+  write_file(folder + "qd_1.wav", as_text(effect_wave(3)));
+  snprintf(media_folder, sizeof media_folder, "%s", folder.c_str());
+  testing::internal::CaptureStderr();
+  load_music("qd_gra.mod");
+  load_sfx(SFX_CLICK, "qd_1.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  set_audio_levels(8 * 16, 8 * 16);
+  play_sfx(SFX_CLICK, 1);
+  auto click = render(speaker, 250);
+  EXPECT_EQ(click[0], 4000);
+  EXPECT_EQ(click[2 * 200], 0);
+  play_music();
+  Reference game(game_module());
+  EXPECT_EQ(render(speaker, 3000), render(game.speaker, 3000));
+  unlink((folder + "qd_gra.mod").c_str());
+  unlink((folder + "qd_1.wav").c_str());
+  rmdir(folder.c_str());
+}
+
 // A module that cannot be read plays nothing: not the one loaded before it.
 TEST_F(Sound, MissingModuleIsReportedOnceAndPlaysNothing) {
   load_music("intro.mod");
