@@ -4,6 +4,9 @@
 #include "gfx/fade.h"
 #include <SDL/SDL_rotozoom.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #include "gfx/video.h"
 
 // A transition of no frames or a blind of no stripes would divide by zero;
@@ -85,10 +88,128 @@ static void draw_slide(const class fade& f, int n, int a, int b) {
   if (slide_position(f, a, b, x, y)) screen2_screen(n, x, y);
 }
 
+// The scaled picture of effect 6, made as zoomSurface makes it without
+// smoothing, but into a buffer kept from frame to frame: the zoom then costs
+// one read per drawn pixel instead of a new surface, a conversion of the
+// whole layer and a scaled copy every frame.
+
+// zoomSurface's 32-bit RGBA layout, which it converts other depths into.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+static const Uint32 RGBA_R = 0x000000ff, RGBA_G = 0x0000ff00, RGBA_B = 0x00ff0000,
+                    RGBA_A = 0xff000000;
+#else
+static const Uint32 RGBA_R = 0xff000000, RGBA_G = 0x00ff0000, RGBA_B = 0x0000ff00,
+                    RGBA_A = 0x000000ff;
+#endif
+
+// Which source column (or row) each column (row) of the scaled picture
+// takes, asked of zoomSurface itself on a strip of n pixels holding their
+// own indexes, so the mapping is zoomSurface's to the last pixel.
+static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
+  SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, across ? n : 1, across ? 1 : n, 32,
+                                            RGBA_R, RGBA_G, RGBA_B, RGBA_A);
+  if (!strip) return false;
+  for (int i = 0; i < n; ++i)
+    *(Uint32*)((Uint8*)strip->pixels + (across ? i * 4 : i * strip->pitch)) = (Uint32)i;
+  SDL_Surface* z = zoomSurface(strip, across ? factor : 1.0, across ? 1.0 : factor, SMOOTHING_OFF);
+  SDL_FreeSurface(strip);
+  if (!z) return false;
+  int m = across ? z->w : z->h;
+  map.resize(m);
+  bool ok = true;
+  for (int i = 0; i < m; ++i) {
+    Uint32 v = *(Uint32*)((Uint8*)z->pixels + (across ? i * 4 : i * z->pitch));
+    ok = ok && v < (Uint32)n;
+    map[i] = (int)(v < (Uint32)n ? v : 0);
+  }
+  SDL_FreeSurface(z);
+  return ok;
+}
+
+// What zoomSurface's conversion of a 16-bit picture into RGBA makes of each
+// of the 65536 pixel values, taken from SDL's own blit once per format.
+static const Uint32* rgba_of_16bit(SDL_Surface* src) {
+  static std::vector<Uint32> table;
+  static Uint32 masks[3], flags, key;
+  static Uint8 alpha;
+  const SDL_PixelFormat* f = src->format;
+  Uint32 want_flags = src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY);
+  if (!table.empty() && masks[0] == f->Rmask && masks[1] == f->Gmask && masks[2] == f->Bmask &&
+      flags == want_flags && key == f->colorkey && alpha == f->alpha)
+    return table.data();
+  table.clear();
+  SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
+                                          f->Bmask, 0);
+  SDL_Surface* out =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 32, RGBA_R, RGBA_G, RGBA_B, RGBA_A);
+  if (all && out) {
+    for (int v = 0; v < 65536; ++v)
+      *(Uint16*)((Uint8*)all->pixels + (v >> 8) * all->pitch + (v & 255) * 2) = (Uint16)v;
+    if (want_flags & SDL_SRCCOLORKEY) SDL_SetColorKey(all, SDL_SRCCOLORKEY, f->colorkey);
+    if (want_flags & SDL_SRCALPHA) SDL_SetAlpha(all, SDL_SRCALPHA, f->alpha);
+    memset(out->pixels, 0, (size_t)out->h * out->pitch);
+    if (SDL_BlitSurface(all, nullptr, out, nullptr) == 0) {
+      table.resize(65536);
+      for (int v = 0; v < 65536; ++v)
+        table[v] = *(Uint32*)((Uint8*)out->pixels + (v >> 8) * out->pitch + (v & 255) * 4);
+      masks[0] = f->Rmask, masks[1] = f->Gmask, masks[2] = f->Bmask;
+      flags = want_flags, key = f->colorkey, alpha = f->alpha;
+    }
+  }
+  if (all) SDL_FreeSurface(all);
+  if (out) SDL_FreeSurface(out);
+  return table.empty() ? nullptr : table.data();
+}
+
+// The kept buffer of the scaled picture; layer 2 is a surface over it.
+static Uint8* zoom_pixels = nullptr;
+static size_t zoom_capacity = 0;
+
+static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
+  int bpp = src->format->BytesPerPixel;
+  if ((bpp != 2 && bpp != 4) || src->format->Amask) return false;
+  int dw, dh;
+  zoomSurfaceSize(src->w, src->h, fx, fy, &dw, &dh);
+  std::vector<int> columns, rows;
+  if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
+  if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
+  const Uint32* table = bpp == 2 ? rgba_of_16bit(src) : nullptr;
+  if (bpp == 2 && !table) return false;
+  size_t need = (size_t)dw * dh * 4;
+  if (need > zoom_capacity) {
+    free(zoom_pixels);
+    zoom_pixels = (Uint8*)malloc(need);
+    zoom_capacity = zoom_pixels ? need : 0;
+    if (!zoom_pixels) return true;  // no memory: no scaled picture this frame
+  }
+  const SDL_PixelFormat* f = src->format;
+  screen2[2] = bpp == 4 ? SDL_CreateRGBSurfaceFrom(zoom_pixels, dw, dh, 32, dw * 4, f->Rmask,
+                                                   f->Gmask, f->Bmask, f->Amask)
+                        : SDL_CreateRGBSurfaceFrom(zoom_pixels, dw, dh, 32, dw * 4, RGBA_R,
+                                                   RGBA_G, RGBA_B, RGBA_A);
+  if (!screen2[2]) return true;
+  SDL_SetAlpha(screen2[2], SDL_SRCALPHA, 255);  // as zoomSurface leaves its pictures
+  if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
+  for (int y = 0; y < dh; ++y) {
+    const Uint8* from = (const Uint8*)src->pixels + rows[y] * src->pitch;
+    Uint32* to = (Uint32*)(zoom_pixels + (size_t)y * dw * 4);
+    if (bpp == 4)
+      for (int x = 0; x < dw; ++x) to[x] = ((const Uint32*)from)[columns[x]];
+    else
+      for (int x = 0; x < dw; ++x) to[x] = table[((const Uint16*)from)[columns[x]]];
+  }
+  if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+  return true;
+}
+
 // Layer 2 becomes layer 1 scaled by (fx, fy); null when it cannot be made.
-static void zoom_layer1(double fx, double fy) {
+bool zoom_into_layer2(double fx, double fy) {
   if (screen2[2]) SDL_FreeSurface(screen2[2]);
-  screen2[2] = screen2[1] ? zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF) : nullptr;
+  screen2[2] = nullptr;
+  if (!screen2[1]) return false;
+  if (!zoom_directly(screen2[1], fx, fy))
+    screen2[2] = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
+  return screen2[2] != nullptr;
 }
 
 static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {
@@ -96,34 +217,104 @@ static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {
   if (zx > 1.0 - f.zoom_x) zx = 1.0 - f.zoom_x;
   if (zy > 1.0 - f.zoom_y) zy = 1.0 - f.zoom_y;
   screen2_screen(0);
-  zoom_layer1(f.zoom_x + zx, f.zoom_y + zy);
-  if (!screen2[2]) return;  // no memory for the scaled picture: the old one shows
+  // Without memory for the scaled picture the frame shows the old one only.
+  if (!zoom_into_layer2(f.zoom_x + zx, f.zoom_y + zy)) return;
   if (f.zoom_alpha == 1) set_layer_alpha(screen2[2], alpha, "Alpha error: fade::maluj() type6 ");
   draw_slide(f, 2, a, b);
 }
 
-// Effect 7: the revealed part in place, its leading row or column stretched
-// over the rest.
-static void draw_unroll(int direction, int d) {
+// True when a copy of layer 1 onto the display moves the pixel values
+// unchanged (same format, no alpha, no colour key, no clipping but the
+// display's edges), so that rows may be copied by hand with the same result.
+static bool layer1_copies_plainly() {
+  SDL_Surface* from = screen2[1];
+  if (!from || !screen) return false;
+  const SDL_PixelFormat *a = from->format, *b = screen->format;
+  int bpp = a->BytesPerPixel;
+  bool opaque = !(from->flags & SDL_SRCALPHA) || (a->alpha == SDL_ALPHA_OPAQUE && !a->Amask);
+  return (bpp == 2 || bpp == 4) && b->BytesPerPixel == bpp && a->Rmask == b->Rmask &&
+         a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask && opaque &&
+         !(from->flags & SDL_SRCCOLORKEY) && from->w == screen_width &&
+         from->h == screen_height && screen->w == screen_width && screen->h == screen_height &&
+         screen->clip_rect.x == 0 && screen->clip_rect.y == 0 &&
+         screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
+}
+
+static Uint8* row_of(SDL_Surface* s, int y) { return (Uint8*)s->pixels + y * s->pitch; }
+
+template <typename Pixel>
+static void fill_span(Uint8* row, int from, int to, Uint32 value) {
+  Pixel* p = (Pixel*)row;
+  for (int x = from; x < to; ++x) p[x] = (Pixel)value;
+}
+
+static Uint32 pixel_at(SDL_Surface* s, int x, int y) {
+  Uint8* p = row_of(s, y) + x * s->format->BytesPerPixel;
+  return s->format->BytesPerPixel == 2 ? *(Uint16*)p : *(Uint32*)p;
+}
+
+// The stretched part of effect 7 written directly: every display row (or
+// column) beyond the revealed part gets the leading one, which is what the
+// row-by-row copies leave behind, at the cost of one copy of the display.
+static bool stretch_directly(int direction, int d) {
   int W = screen_width, H = screen_height;
+  SDL_Surface* from = screen2[1];
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
+  int bpp = from->format->BytesPerPixel;
   switch (direction) {
     case 1:
-      screen2_screen(1, 0, 0, 0, 0, W, d);
+      for (int y = d; y < H; ++y) memcpy(row_of(screen, y), row_of(from, d), (size_t)W * bpp);
+      break;
+    case 2:
+      for (int y = 0; y < H - d; ++y)
+        memcpy(row_of(screen, y), row_of(from, H - d), (size_t)W * bpp);
+      break;
+    case 3:
+    case 4: {
+      int lead = direction == 3 ? d : W - d;
+      int left = direction == 3 ? d : 0, right = direction == 3 ? W : W - d;
+      for (int y = 0; y < H; ++y) {
+        Uint32 v = pixel_at(from, lead, y);
+        if (bpp == 2)
+          fill_span<Uint16>(row_of(screen, y), left, right, v);
+        else
+          fill_span<Uint32>(row_of(screen, y), left, right, v);
+      }
+      break;
+    }
+  }
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  return true;
+}
+
+// Effect 7: the revealed part in place, its leading row or column stretched
+// over the rest. The copies overlap, so the last one over each display row
+// decides it: that is always the leading row (column) itself.
+static void draw_unroll(int direction, int d) {
+  int W = screen_width, H = screen_height;
+  if (direction < 1 || direction > 4) return;
+  switch (direction) {
+    case 1: screen2_screen(1, 0, 0, 0, 0, W, d); break;
+    case 2: screen2_screen(1, 0, H - d, 0, H - d, W, H); break;
+    case 3: screen2_screen(1, 0, 0, 0, 0, d, H); break;
+    case 4: screen2_screen(1, W - d, 0, W - d, 0, W, H); break;
+  }
+  int D = direction <= 2 ? H : W;
+  if (d <= 0 || d > D) return;  // nothing to stretch: the copies would draw nothing
+  if (d < D && layer1_copies_plainly() && stretch_directly(direction, d)) return;
+  switch (direction) {
+    case 1:
       for (int r = d; r < H; ++r) screen2_screen(1, 0, r, 0, d, W, d);
       break;
     case 2:
-      screen2_screen(1, 0, H - d, 0, H - d, W, H);
       for (int r = 0; r <= H - d; ++r) screen2_screen(1, 0, r, 0, H - d, W, H - d);
       break;
     case 3:
-      screen2_screen(1, 0, 0, 0, 0, d, H);
       for (int r = d; r < W; ++r) screen2_screen(1, r, 0, d, 0, d, H);
       break;
     case 4:
-      screen2_screen(1, W - d, 0, W - d, 0, W, H);
       for (int r = 0; r <= W - d; ++r) screen2_screen(1, r, 0, W - d, 0, W - d, H);
       break;
-    default: break;
   }
 }
 

@@ -22,5 +22,9 @@ class fade {
   void maluj();   // draws the current frame onto the display, no flip
 };
 
+// Layer 2 becomes layer 1 scaled by (fx, fy) as SDL_gfx's zoomSurface
+// without smoothing makes it; false when no scaled surface could be made.
+bool zoom_into_layer2(double fx, double fy);
+
 // The one transition object shared by all screens.
 extern class fade fade;
