@@ -51,7 +51,7 @@ static bool write_file(const std::string& path, const void* data, size_t size) {
     fprintf(stderr, "Couldn't write %s\n", path.c_str());
     return false;
   }
-  bool ok = fwrite(data, 1, size, f) == size;
+  bool ok = size == 0 || fwrite(data, 1, size, f) == size;
   ok = fclose(f) == 0 && ok;
   return ok;
 }

@@ -431,13 +431,14 @@ bool write_game_background(const Profile& p, const std::string& dir) {
     plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
     for (const Box& b : buttons)
       if (b.y0 >= B) button_plate(c, b, s);
-    if (p.scheme == 1) {
-      direction_pad(c, p);
-    } else {
+    if (p.scheme != 1) {
       int top = p.scheme == 2 ? B : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
       title_block(c, p, Box{0, top, W, bottom}, false);
     }
   }
+  // The pad's keys stand at their hit rectangles in every layout; where those
+  // fall under the board (600 high) the board covers them.
+  if (p.scheme == 1) direction_pad(c, p);
   // The board itself, drawn last so that it is exactly what the cells expect.
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 10; x++) draw_cell_socket(c, bx + x * C, by + y * C, s);
