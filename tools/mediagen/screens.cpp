@@ -402,11 +402,12 @@ bool write_game_background(const Profile& p, const std::string& dir) {
         buttons.push_back(
             text_right(FONT_VERDANA10, W, (p.short_screen() ? 225 : 305) * s, "Sound Off"));
     }
-    if (p.scheme == 1) {
-      Box b = text_right(FONT_VERDANA7, 228 * s, s, "_");
-      add(b, text_right(FONT_VERDANA7, W, s, "X"));
-      buttons.push_back(b);
-    }
+  }
+  // The minimise and close buttons of the hardware-button devices.
+  std::vector<Box> small;
+  if (p.scheme == 1) {
+    small.push_back(text_right(FONT_VERDANA7, 228 * s, s, "_"));
+    small.push_back(text_right(FONT_VERDANA7, W, s, "X"));
   }
   if (p.tall()) {
     plate(c, Box{bx - 4 * s, by - 4 * s, bx + B + 4 * s, by + B + 4 * s}, s, 0.95f);
@@ -415,6 +416,7 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       for (const Box& b : buttons) add(all, b);
       plate(c, clip(pad(all, 6 * s), W, H), s);
     }
+    for (const Box& b : small) button_plate(c, b, s);
     int lx = bx + B + 24 * s;
     legend(c, p, Box{lx, 104 * s, W - 20 * s, H});
     title_block(c, p, Box{0, 330 * s, W, H}, true, 80 * s);
@@ -426,6 +428,7 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       title_block(c, p, Box{B, top, W, bottom}, true);
     }
     for (const Box& b : buttons) button_plate(c, b, s);
+    for (const Box& b : small) button_plate(c, b, s);
   } else {
     // The control deck under the board.
     plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
