@@ -372,3 +372,14 @@ TEST(Program, BadOptionsEndWithNonZeroStatus) {
 }
 
 }  // namespace
+
+// A run that does not end by itself is killed when its time is up, so a hung
+// program can never hold up the suite.
+TEST(TestSupport, AHungRunIsKilledAtItsTimeout) {
+  char tmpl[] = "/tmp/quindle-hang-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  ProgramRun run = run_program_raw({"30"}, tmpl, 1, "/bin/sleep");
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.signal, SIGKILL);
+  rmdir(tmpl);
+}

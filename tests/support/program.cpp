@@ -1,6 +1,8 @@
 // Whole-program runs for the tests (see program.h).
 #include "tests/support/program.h"
 #include <fcntl.h>
+#include <signal.h>
+#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -122,12 +124,23 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
     argv.push_back(const_cast<char*>(binary));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    alarm((unsigned)timeout_seconds);  // survives exec: a hung run is killed
     execv(binary, argv.data());
     _exit(127);
   }
+  // The parent keeps the time: an alarm in the child would be lost when the test
+  // runner ignores SIGALRM, and a hung run must still end.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  long waited_ms = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (waited_ms >= timeout_seconds * 1000L) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(5000);
+    waited_ms += 5;
   }
   if (WIFEXITED(status)) {
     run.status = WEXITSTATUS(status);
