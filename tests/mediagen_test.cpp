@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -394,6 +395,108 @@ TEST_P(MediaGenerator, WritesEveryFileForTheProfile) {
   delete msx;
 }
 
+// Mean of the brightest channel over a rectangle (clipped to the picture).
+double brightness(const Pixels& p, int x, int y, int w, int h) {
+  double sum = 0;
+  int n = 0;
+  for (int j = std::max(0, y); j < std::min(p.h, y + h); j++)
+    for (int i = std::max(0, x); i < std::min(p.w, x + w); i++) {
+      Uint32 v = p.px[size_t(j) * p.w + i];
+      sum += std::max({(v >> 16) & 255, (v >> 8) & 255, v & 255});
+      n++;
+    }
+  return n ? sum / n : 0;
+}
+
+// The texts are light letters: wherever the screens print them, the picture
+// underneath must be dark. The boxes come from the game's own font metrics.
+TEST_P(MediaGenerator, BackgroundsAreDarkWhereTextsArePrinted) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale, B = 240 * s;
+  const bool tall = p.h == 600, short_screen = p.h == 240 * s;
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  const std::string dir = t.dir();
+  Font v12, v10, v7;
+  v12.load_metrics(dir.c_str(), "verdana12.txt", 5 * s, 19 * s);
+  v10.load_metrics(dir.c_str(), "verdana10.txt", 4 * s, 16 * s);
+  v7.load_metrics(dir.c_str(), "verdana7.txt", 3 * s, 11 * s);
+  struct Text {
+    const char* picture;
+    Font* font;
+    int x, y;  // x < 0: centred on the screen; x > 10000: ends at the right edge
+    const char* text;
+  };
+  std::vector<Text> texts;
+  const char* menu[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
+  for (int k = 0; k < 6; k++) texts.push_back({"intro.jpg", &v12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]});
+  texts.push_back({"intro.jpg", &v7, -1, 180 * s, "Click on the screen or press any"});
+  texts.push_back({"intro.jpg", &v7, -1, 192 * s, "button key to continue"});
+  texts.push_back({"intro.jpg", &v12, (tall ? 80 : 36) * s, 20 * s + 7 * 22 * s, "quindle.example.org"});
+  texts.push_back({"intro.jpg", &v10, (tall ? 80 : 36) * s, 70 * s, tall ? "FullScreen:" : "Fade effects"});
+  texts.push_back({"areyou.jpg", &v12, -1, 80 * s, "Restart level"});
+  texts.push_back({"areyou.jpg", &v12, -1, 102 * s, "ARE YOU SURE???"});
+  int yes = (tall ? 155 : p.h == 220 ? 82 : 72) * s;
+  texts.push_back({"areyou.jpg", &v12, yes, 146 * s, "YES"});
+  texts.push_back({"areyou.jpg", &v12, yes + 64 * s, 146 * s, "NO"});
+  if (p.scheme != 2) {
+    if (tall) {
+      texts.push_back({"gra.jpg", &v10, 310 * s, 10 * s, "Restart"});
+      texts.push_back({"gra.jpg", &v10, 310 * s, 50 * s, "Undo"});
+    } else if (!short_screen) {
+      texts.push_back({"gra.jpg", &v10, s, 241 * s, "Restart"});
+      texts.push_back({"gra.jpg", &v10, 20000, 241 * s, "Save&Quit"});
+      texts.push_back({"gra.jpg", &v10, s, 305 * s, "Undo"});
+    } else if (p.w > B) {
+      texts.push_back({"gra.jpg", &v10, 20000, 225 * s, "Sound Off"});
+    }
+  }
+  std::map<std::string, Pixels> pictures;
+  for (const Text& tx : texts) {
+    if (!pictures.count(tx.picture)) {
+      Surface pic = load_picture(dir + tx.picture);
+      ASSERT_TRUE(pic) << tx.picture;
+      pictures[tx.picture] = pixels_of(pic.get());
+    }
+    int w = tx.font->text_width(tx.text);
+    int x = tx.x < 0 ? (p.w - w) / 2 : tx.x > 10000 ? p.w - w : tx.x;
+    if (tx.y >= p.h) continue;  // below a short screen
+    EXPECT_LT(brightness(pictures[tx.picture], x, tx.y, w, tx.font->row_height), 90.0)
+        << tx.picture << ": \"" << tx.text << "\" at " << x << "," << tx.y;
+  }
+}
+
+// An empty place of the board in the game's background and the rim of every
+// cell frame are the same socket, so cells sit in the board without seams.
+TEST_P(MediaGenerator, CellsSitInTheBoardWithoutSeams) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale, C = 24 * s;
+  const int ox = p.h == 600 ? 60 : 0, oy = ox;
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  Surface gra = load_picture(t.dir() + "gra.jpg"), cells = load_picture(t.dir() + "klocki.jpg");
+  ASSERT_TRUE(gra && cells);
+  Pixels g = pixels_of(gra.get()), c = pixels_of(cells.get());
+  int per_row = cells->w / C;
+  // Rim: the outer s pixels of a frame.
+  auto rim_difference = [&](int fx, int fy, int bx, int by) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < C; y++)
+      for (int x = 0; x < C; x++) {
+        if (x >= s && y >= s && x < C - s && y < C - s) continue;
+        Uint32 a = c.px[size_t(fy + y) * c.w + fx + x], b = g.px[size_t(by + y) * g.w + bx + x];
+        for (int k = 0; k < 24; k += 8) sum += std::abs(int((a >> k) & 255) - int((b >> k) & 255));
+        n += 3;
+      }
+    return sum / n;
+  };
+  for (int f = 0; f < 21; f++)
+    for (auto [cx, cy] : {std::pair{0, 0}, {9, 9}, {4, 6}})
+      EXPECT_LT(rim_difference((f % per_row) * C, (f / per_row) * C, ox + cx * C, oy + cy * C), 8.0)
+          << "cell code " << f + 1 << " at board cell " << cx << "," << cy;
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, MediaGenerator, ::testing::ValuesIn(profiles()),
                          [](const ::testing::TestParamInfo<ProfileRow>& info) {
                            return info.param.name;
@@ -439,6 +542,40 @@ TEST(MediaGeneratorLoose, IndexesHoldOnlyTheEndMarker) {
   for (const char* name : {"verdana12.txt", "verdana10.txt", "verdana7.txt", "bravo80.txt",
                            "level.txt", "config.tll"})
     EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+}
+
+// With the hardware buttons, the game's background shows the direction pad:
+// each of its four hit rectangles holds a bright arrow, which a device
+// without the pad does not show there.
+TEST(MediaGeneratorPad, ArrowsStandAtTheHitRectangles) {
+  struct Rect {
+    int x, y, w, h;
+  } rects[4] = {{88, 283, 58, 32}, {88, 249, 58, 32}, {147, 265, 58, 32}, {29, 265, 58, 32}};
+  auto brightest = [](const Pixels& p, const Rect& r) {
+    int best = 0;
+    for (int y = r.y + 8; y < r.y + r.h - 8; y++)
+      for (int x = r.x + 16; x < r.x + r.w - 16; x++) {
+        Uint32 v = p.px[size_t(y) * p.w + x];
+        best = std::max(best, int(std::min({(v >> 16) & 255, (v >> 8) & 255, v & 255})));
+      }
+    return best;
+  };
+  TempDir with, without;
+  ASSERT_EQ(generate(with, "1 1 240 320", true).status, 0);
+  ASSERT_EQ(generate(without, "2 1 240 320", true).status, 0);
+  Surface a = load_picture(with.dir() + "gra.jpg"), b = load_picture(without.dir() + "gra.jpg");
+  ASSERT_TRUE(a && b);
+  Pixels pa = pixels_of(a.get()), pb = pixels_of(b.get());
+  for (const Rect& r : rects) {
+    EXPECT_GT(brightest(pa, r), 200) << "pad key at " << r.x << "," << r.y;
+    double diff = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+      for (int x = r.x; x < r.x + r.w; x++) {
+        Uint32 u = pa.px[size_t(y) * pa.w + x], v = pb.px[size_t(y) * pb.w + x];
+        for (int k = 0; k < 24; k += 8) diff += std::abs(int((u >> k) & 255) - int((v >> k) & 255));
+      }
+    EXPECT_GT(diff / (3.0 * r.w * r.h), 15.0) << "no pad key drawn at " << r.x << "," << r.y;
+  }
 }
 
 // Four numbers work without a profile name; wrong configurations are refused.

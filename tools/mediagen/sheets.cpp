@@ -255,12 +255,12 @@ void draw_piece_frame(Canvas& c, Mask* alpha, int x0, int y0, int size, int fram
           float hx = lx, hy = ly, hz = lz + 1.0f;
           float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
           float nh = std::max(0.0f, (dx * hx + dy * hy + dz * hz) / hl);
-          float spec = std::pow(nh, 60.0f) * 1.1f + std::pow(nh, 8.0f) * 0.18f;
+          float shine = std::pow(nh, 60.0f) * 1.1f + std::pow(nh, 8.0f) * 0.18f;
           Rgb col = scale_rgb(base, 0.22f + 0.9f * diff);
           // Warm light bounced from below right.
           float bounce = std::max(0.0f, dx * 0.5f + dy * 0.7f) * (1.0f - dz);
           col = mix(col, rgb(255, 150, 90), std::min(1.0f, bounce * 0.45f));
-          col = mix(col, rgb(255, 255, 255), std::min(1.0f, spec));
+          col = mix(col, rgb(255, 255, 255), std::min(1.0f, shine));
           // Darker rim, so the ball stands out on any tile.
           float rim = std::max(0.0f, (std::sqrt(rr) - 0.88f) / 0.12f);
           col = mix(col, rgb(40, 6, 24), rim * 0.75f);
