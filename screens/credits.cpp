@@ -34,12 +34,7 @@ void credits_screen() {
     if (fade.finished == 1) set_phase("faza2");
   } else if (phase_is("faza2")) {
     set_phase("faza3");
-    prepare_layers(draw_credits);
-    fade.duration = frame_rate / 3;
-    fade.type = 9;
-    fade.direction = 4;
-    fade.distance_a = 20;
-    fade.start();
+    bring_in_by_blinds(draw_credits, frame_rate / 3, 4, 20);
   } else if (phase_is("faza3")) {
     if (fade.finished == 1) set_phase("faza4");
   } else if (phase_is("faza4")) {

@@ -24,6 +24,15 @@ bool prepare_layers(void (*draw_new)()) {
   return true;
 }
 
+void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int stripes) {
+  if (!prepare_layers(draw_new)) return;
+  fade.duration = duration;
+  fade.type = 9;
+  fade.direction = direction;
+  fade.distance_a = stripes;
+  fade.start();
+}
+
 bool key_or_tap() { return input.last_key > 0 || input.stylus_down; }
 
 static void draw_intro_picture() { intro_picture.Blit(); }

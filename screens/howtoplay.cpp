@@ -102,12 +102,7 @@ void howtoplay_screen() {
     if (fade.finished == 1) set_phase("faza2");
   } else if (phase_is("faza2")) {
     page_to_draw = 1;
-    prepare_layers(draw_page_over_picture);
-    fade.duration = frame_rate / 2;
-    fade.type = 9;
-    fade.direction = 2;
-    fade.distance_a = 20;
-    fade.start();
+    bring_in_by_blinds(draw_page_over_picture, frame_rate / 2, 2, 20);
     set_phase("faza3");
   } else if (phase_is("faza3")) {
     if (fade.finished == 1) set_phase("faza4");

@@ -28,20 +28,6 @@ static void draw_intro_with_question() {
   draw_new_game_question();
 }
 
-// The blinds that bring in the menu or the question over the picture.
-static void start_blinds() {
-  fade.duration = frame_rate / 3;
-  fade.type = 9;
-  fade.direction = 1;
-  fade.distance_a = 50;
-  fade.start();
-}
-
-// The menu or the question comes in by blinds over the picture on the display.
-static void bring_in_over_picture(void (*draw)()) {
-  if (prepare_layers(draw)) start_blinds();
-}
-
 static void act_on_menu_choice() {
   switch (menu_cursor) {
     case 10:
@@ -169,7 +155,7 @@ void intro_screen() {
     if (fade.finished == 1) set_phase("faza3");
   } else if (phase_is("faza3")) {
     set_phase("faza4");
-    bring_in_over_picture(draw_main_menu);
+    bring_in_by_blinds(draw_main_menu, frame_rate / 3, 1, 50);
   } else if (phase_is("faza4")) {
     if (fade.finished == 1) set_phase("faza5");
   } else if (phase_is("faza5")) {
@@ -178,7 +164,7 @@ void intro_screen() {
   } else if (phase_is("areyou_faza1")) {
     menu_cursor = 0;
     set_phase("areyou_faza2");
-    bring_in_over_picture(draw_intro_with_question);
+    bring_in_by_blinds(draw_intro_with_question, frame_rate / 3, 1, 50);
   } else if (phase_is("areyou_faza2")) {
     intro_picture.Blit();
     draw_new_game_question();

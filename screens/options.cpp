@@ -169,15 +169,7 @@ void options_screen() {
     if (fade.finished == 1) set_phase("faza2");
   } else if (phase_is("faza2")) {
     set_phase("faza3");
-    if (!prepare_layers(draw_options)) {
-      flip();
-      return;
-    }
-    fade.duration = frame_rate / 2;
-    fade.type = 9;
-    fade.direction = 2;
-    fade.distance_a = 20;
-    fade.start();
+    bring_in_by_blinds(draw_options, frame_rate / 2, 2, 20);
   } else if (phase_is("faza3")) {
     if (fade.finished == 1) set_phase("faza4");
   } else if (phase_is("faza4")) {

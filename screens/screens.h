@@ -28,5 +28,8 @@ extern int wait_frames;
 // the phase, the layers are left to the new screen and the result is false, so the
 // caller starts no transition of its own over the new screen's.
 bool prepare_layers(void (*draw_new)());
+// Prepares the layers with `draw_new` and brings it in by venetian blinds, unless the
+// drawing already left the screen.
+void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int stripes);
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
