@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "gfx/video.h"
 
 // A transition of no frames or a blind of no stripes would divide by zero;
@@ -26,6 +29,31 @@ void fade::set_color(int r_, int g_, int b_) {
 static bool needs_lock(SDL_Surface* s) {
   return s->offset != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
 }
+
+// True when a copy of `from` onto the display at (0, 0) moves the pixel
+// values unchanged (same format and size, no alpha, no colour key, no clipping
+// but the display's edges), so that its rows may be copied by hand.
+static bool same_format(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+  return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+         a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+static bool display_unclipped() {
+  return screen && screen->w == screen_width && screen->h == screen_height &&
+         screen->clip_rect.x == 0 && screen->clip_rect.y == 0 &&
+         screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
+}
+
+static bool copies_plainly(SDL_Surface* from) {
+  if (!from || !display_unclipped()) return false;
+  const SDL_PixelFormat* a = from->format;
+  int bpp = a->BytesPerPixel;
+  bool opaque = !(from->flags & SDL_SRCALPHA) || (a->alpha == SDL_ALPHA_OPAQUE && !a->Amask);
+  return (bpp == 2 || bpp == 4) && same_format(a, screen->format) && opaque &&
+         !(from->flags & SDL_SRCCOLORKEY) && from->w == screen->w && from->h == screen->h;
+}
+
+static Uint8* row_of(SDL_Surface* s, int y) { return (Uint8*)s->pixels + y * s->pitch; }
 
 // Layer 1 becomes one solid colour; a layer that cannot be locked keeps its
 // picture, as writing into it then could land anywhere.
@@ -88,6 +116,228 @@ static void draw_slide(const class fade& f, int n, int a, int b) {
   if (slide_position(f, a, b, x, y)) screen2_screen(n, x, y);
 }
 
+static bool blend_directly(SDL_Surface* top, int x, int y, SDL_Surface* base);
+
+// Layer 0, and layer n over it at its slide position (not drawn for a
+// direction without one).
+static void draw_over_old(const class fade& f, int n, int a, int b) {
+  int x = 0, y = 0;
+  bool slides = f.type == 1 || f.type == 3 || slide_position(f, a, b, x, y);
+  if (slides && blend_directly(screen2[n], x, y, screen2[0])) return;
+  screen2_screen(0);
+  if (slides) screen2_screen(n, x, y);
+}
+
+// Cross-fading by hand. SDL's blits with a per-surface alpha run a plain C
+// loop that costs ten layer copies a frame; the same sums done eight pixels
+// at a time cost two or three. The sums are those SDL's blitters make for
+// the display formats the game meets: per field d + floor(a (s - d) / 32)
+// with a = alpha / 8 for 5-6-5 and 5-5-5 pixels, and d + floor(alpha (s - d)
+// / 256) with the top byte set for 8-8-8 pixels; an alpha of 255 copies. They
+// are checked against SDL's own blits once per display format, and where they
+// differ, or for any other format, SDL draws as before.
+
+struct Fields16 { int shift[3]; Uint16 mask[3]; };
+
+static bool fields16_of(const SDL_PixelFormat* f, Fields16& out) {
+  if (f->BytesPerPixel != 2 || f->Amask) return false;
+  // SDL's fast 16-bit blenders work on 5-6-5 and 5-5-5 pixels only.
+  bool r565 = f->Gmask == 0x07e0 && (f->Rmask | f->Bmask) == 0xf81f;
+  bool r555 = f->Gmask == 0x03e0 && (f->Rmask | f->Bmask) == 0x7c1f;
+  if (!r565 && !r555) return false;
+  Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
+  Uint8 shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+  for (int i = 0; i < 3; ++i) out.shift[i] = shifts[i], out.mask[i] = (Uint16)(masks[i] >> shifts[i]);
+  return true;
+}
+
+static bool rgb888(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && !f->Amask && f->Gmask == 0xff00 &&
+         (f->Rmask | f->Gmask | f->Bmask) == 0xffffff;
+}
+
+#ifdef __SSE2__
+// One field of eight pixels: d + floor(a (s - d) / 32), in place.
+template <int SHIFT, int MASK>
+static inline __m128i blend_field(__m128i S, __m128i D, __m128i a) {
+  __m128i m = _mm_set1_epi16(MASK);
+  __m128i sf = _mm_and_si128(_mm_srli_epi16(S, SHIFT), m);
+  __m128i df = _mm_and_si128(_mm_srli_epi16(D, SHIFT), m);
+  __m128i v = _mm_add_epi16(df, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sf, df), a), 5));
+  return _mm_slli_epi16(_mm_and_si128(v, m), SHIFT);
+}
+
+// Fields at bits 0, 5 and GREEN_BITS + 5 (the red and blue ones may change
+// places: each field is blended alike).
+template <int GREEN_BITS>
+static int blend_row16_sse2(const Uint16* s, const Uint16* d, Uint16* out, int n, int a) {
+  const int GREEN_MASK = (1 << GREEN_BITS) - 1;
+  __m128i va = _mm_set1_epi16((short)a);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m128i S = _mm_loadu_si128((const __m128i*)(s + x)), D = _mm_loadu_si128((const __m128i*)(d + x));
+    __m128i v = _mm_or_si128(blend_field<0, 31>(S, D, va), blend_field<5, GREEN_MASK>(S, D, va));
+    v = _mm_or_si128(v, blend_field<GREEN_BITS + 5, 31>(S, D, va));
+    _mm_storeu_si128((__m128i*)(out + x), v);
+  }
+  return x;
+}
+#endif
+
+static void blend_row16(const Uint16* s, const Uint16* d, Uint16* out, int n, int alpha,
+                        const Fields16& f) {
+  int a = alpha >> 3, x = 0;
+#ifdef __SSE2__
+  x = f.mask[1] == 63 ? blend_row16_sse2<6>(s, d, out, n, a) : blend_row16_sse2<5>(s, d, out, n, a);
+#endif
+  for (; x < n; ++x) {
+    Uint16 v = 0;
+    for (int i = 0; i < 3; ++i) {
+      int sf = (s[x] >> f.shift[i]) & f.mask[i], df = (d[x] >> f.shift[i]) & f.mask[i];
+      int r = df + ((a * (sf - df)) >> 5);  // arithmetic shift: the floor
+      v |= (Uint16)((r & f.mask[i]) << f.shift[i]);
+    }
+    out[x] = v;
+  }
+}
+
+static void blend_row32(const Uint32* s, const Uint32* d, Uint32* out, int n, int alpha) {
+  int x = 0;
+#ifdef __SSE2__
+  __m128i va = _mm_set1_epi16((short)alpha), zero = _mm_setzero_si128();
+  __m128i top = _mm_set1_epi32((int)0xff000000);
+  for (; x + 4 <= n; x += 4) {
+    __m128i S = _mm_loadu_si128((const __m128i*)(s + x)), D = _mm_loadu_si128((const __m128i*)(d + x));
+    __m128i halves[2];
+    for (int h = 0; h < 2; ++h) {
+      __m128i sw = h ? _mm_unpackhi_epi8(S, zero) : _mm_unpacklo_epi8(S, zero);
+      __m128i dw = h ? _mm_unpackhi_epi8(D, zero) : _mm_unpacklo_epi8(D, zero);
+      __m128i diff = _mm_sub_epi16(sw, dw);
+      // The 32-bit product a (s - d), shifted right by 8: its high and low halves.
+      __m128i lo = _mm_mullo_epi16(diff, va), hi = _mm_mulhi_epi16(diff, va);
+      __m128i q = _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(lo, 8));
+      halves[h] = _mm_add_epi16(dw, q);
+    }
+    _mm_storeu_si128((__m128i*)(out + x), _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), top));
+  }
+#endif
+  for (; x < n; ++x) {
+    Uint32 v = 0xff000000;
+    for (int sh = 0; sh < 24; sh += 8) {
+      int sf = (s[x] >> sh) & 255, df = (d[x] >> sh) & 255;
+      v |= (Uint32)((df + ((alpha * (sf - df)) >> 8)) & 255) << sh;
+    }
+    out[x] = v;
+  }
+}
+
+// One row of `n` pixels of `top` over `under` into `out`, as SDL blits a
+// surface with the per-surface alpha `alpha` (255: a plain copy).
+static void blend_row(const SDL_PixelFormat* f, const Uint8* top, const Uint8* under, Uint8* out,
+                      int n, int alpha) {
+  if (alpha == SDL_ALPHA_OPAQUE) {
+    memmove(out, top, (size_t)n * f->BytesPerPixel);
+    return;
+  }
+  Fields16 f16;
+  if (fields16_of(f, f16))
+    blend_row16((const Uint16*)top, (const Uint16*)under, (Uint16*)out, n, alpha, f16);
+  else
+    blend_row32((const Uint32*)top, (const Uint32*)under, (Uint32*)out, n, alpha);
+}
+
+// Whether blend_row gives what SDL's blit gives, for every alpha, on a patch
+// of varied pixels of this format; asked once per format.
+static bool blending_matches_sdl(const SDL_PixelFormat* f) {
+  static SDL_PixelFormat checked;
+  static bool known = false, matches = false;
+  if (known && same_format(&checked, f) && checked.Rshift == f->Rshift) return matches;
+  Fields16 f16;
+  matches = false;
+  if (fields16_of(f, f16) || rgb888(f)) {
+    const int N = 64;
+    SDL_Surface* top = SDL_CreateRGBSurface(SDL_SWSURFACE, N, N, f->BitsPerPixel, f->Rmask,
+                                            f->Gmask, f->Bmask, 0);
+    SDL_Surface* under = SDL_CreateRGBSurface(SDL_SWSURFACE, N, N, f->BitsPerPixel, f->Rmask,
+                                              f->Gmask, f->Bmask, 0);
+    std::vector<Uint8> start, mine((size_t)N * f->BytesPerPixel);
+    if (top && under) {
+      Uint32 seed = 12345;
+      for (SDL_Surface* s : {top, under})
+        for (int y = 0; y < N; ++y)
+          for (int x = 0; x < N * f->BytesPerPixel; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            // Corners of the range as well as everything between.
+            Uint8 v = (Uint8)(seed >> 16);
+            if (y < 4) v = (s == top ? y & 1 : y & 2) ? 0xff : 0;
+            row_of(s, y)[x] = v;
+          }
+      start.assign(row_of(under, 0), row_of(under, 0) + (size_t)N * under->pitch);
+      matches = true;
+      for (int alpha = 0; alpha < 256 && matches; ++alpha) {
+        memcpy(under->pixels, start.data(), start.size());
+        SDL_SetAlpha(top, SDL_SRCALPHA, (Uint8)alpha);
+        SDL_BlitSurface(top, nullptr, under, nullptr);
+        for (int y = 0; y < N && matches; ++y) {
+          blend_row(f, row_of(top, y), start.data() + (size_t)y * under->pitch, mine.data(), N,
+                    alpha);
+          matches = memcmp(mine.data(), row_of(under, y), mine.size()) == 0;
+        }
+      }
+    }
+    if (top) SDL_FreeSurface(top);
+    if (under) SDL_FreeSurface(under);
+  }
+  checked = *f;
+  known = true;
+  return matches;
+}
+
+// Draws a picture of the display's format (rows of `pitch` bytes, w x h) at
+// (x, y) as SDL blits a surface with the per-surface alpha `alpha`, over
+// `base` copied whole to (0, 0) first (or over the display as it is when
+// `base` is null), in one pass. False, having drawn nothing, when the display
+// cannot be locked.
+static bool paste_pixels(const Uint8* pixels, int pitch, int w, int h, int alpha, int x, int y,
+                         SDL_Surface* base) {
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
+  const SDL_PixelFormat* f = screen->format;
+  // The positions go to SDL as 16-bit rectangle fields.
+  x = (Sint16)x, y = (Sint16)y;
+  int bpp = f->BytesPerPixel, W = screen->w, H = screen->h;
+  int left = x < 0 ? 0 : x, right = x + w < W ? x + w : W;
+  int upper = y < 0 ? 0 : y, lower = y + h < H ? y + h : H;
+  for (int row = base ? 0 : upper; row < (base ? H : lower); ++row) {
+    Uint8* out = row_of(screen, row);
+    const Uint8* under = base ? row_of(base, row) : out;
+    bool covered = row >= upper && row < lower && left < right;
+    if (!covered) {
+      if (base) memcpy(out, under, (size_t)W * bpp);
+      continue;
+    }
+    if (base) {
+      memcpy(out, under, (size_t)left * bpp);
+      memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
+    }
+    blend_row(f, pixels + (size_t)(row - y) * pitch + (left - x) * bpp, under + left * bpp,
+              out + left * bpp, right - left, alpha);
+  }
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  return true;
+}
+
+// `top` at (x, y) over `base` (see paste_pixels), or false, having drawn
+// nothing, where SDL must draw it instead.
+static bool blend_directly(SDL_Surface* top, int x, int y, SDL_Surface* base) {
+  if (!top || !display_unclipped() || (base && !copies_plainly(base))) return false;
+  const SDL_PixelFormat* f = top->format;
+  if (!same_format(f, screen->format) || (top->flags & SDL_SRCCOLORKEY)) return false;
+  if (f->BytesPerPixel != 2 && f->BytesPerPixel != 4) return false;
+  int alpha = top->flags & SDL_SRCALPHA ? f->alpha : SDL_ALPHA_OPAQUE;
+  if (alpha != SDL_ALPHA_OPAQUE && !blending_matches_sdl(f)) return false;
+  return paste_pixels((const Uint8*)top->pixels, top->pitch, top->w, top->h, alpha, x, y, base);
+}
+
 // The scaled picture of effect 6, made as zoomSurface makes it without
 // smoothing, but into a buffer kept from frame to frame: the zoom then costs
 // one read per drawn pixel instead of a new surface, a conversion of the
@@ -128,16 +378,22 @@ static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
 
 // What zoomSurface's conversion of a 16-bit picture into RGBA makes of each
 // of the 65536 pixel values, taken from SDL's own blit once per format.
+static int rgba_version = 0;  // raised whenever the table is made anew
+
 static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   static std::vector<Uint32> table;
   static Uint32 masks[3], flags, key;
   static Uint8 alpha;
   const SDL_PixelFormat* f = src->format;
-  Uint32 want_flags = src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY);
+  // An alpha of 255 blits as no alpha at all: both convert plainly.
+  Uint8 want_alpha = src->flags & SDL_SRCALPHA ? f->alpha : SDL_ALPHA_OPAQUE;
+  Uint32 want_flags = src->flags & SDL_SRCCOLORKEY;
+  if (want_alpha != SDL_ALPHA_OPAQUE) want_flags |= SDL_SRCALPHA;
   if (!table.empty() && masks[0] == f->Rmask && masks[1] == f->Gmask && masks[2] == f->Bmask &&
-      flags == want_flags && key == f->colorkey && alpha == f->alpha)
+      flags == want_flags && key == f->colorkey && alpha == want_alpha)
     return table.data();
   table.clear();
+  ++rgba_version;
   SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
                                           f->Bmask, 0);
   SDL_Surface* out =
@@ -146,14 +402,14 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
     for (int v = 0; v < 65536; ++v)
       *(Uint16*)((Uint8*)all->pixels + (v >> 8) * all->pitch + (v & 255) * 2) = (Uint16)v;
     if (want_flags & SDL_SRCCOLORKEY) SDL_SetColorKey(all, SDL_SRCCOLORKEY, f->colorkey);
-    if (want_flags & SDL_SRCALPHA) SDL_SetAlpha(all, SDL_SRCALPHA, f->alpha);
+    if (want_flags & SDL_SRCALPHA) SDL_SetAlpha(all, SDL_SRCALPHA, want_alpha);
     memset(out->pixels, 0, (size_t)out->h * out->pitch);
     if (SDL_BlitSurface(all, nullptr, out, nullptr) == 0) {
       table.resize(65536);
       for (int v = 0; v < 65536; ++v)
         table[v] = *(Uint32*)((Uint8*)out->pixels + (v >> 8) * out->pitch + (v & 255) * 4);
       masks[0] = f->Rmask, masks[1] = f->Gmask, masks[2] = f->Bmask;
-      flags = want_flags, key = f->colorkey, alpha = f->alpha;
+      flags = want_flags, key = f->colorkey, alpha = want_alpha;
     }
   }
   if (all) SDL_FreeSurface(all);
@@ -161,9 +417,56 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   return table.empty() ? nullptr : table.data();
 }
 
-// The kept buffer of the scaled picture; layer 2 is a surface over it.
+// What SDL draws on the 16-bit display for a scaled pixel that the 16-bit
+// value v became, for every v, when that does not depend on what lies
+// beneath: SDL blits zoomSurface's RGBA pictures with their alpha channel,
+// which for these opaque pixels comes back to a fixed value. Measured with
+// SDL's own blit over backgrounds of every value of each colour field; null
+// where the result varies with the background.
+static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f) {
+  static std::vector<Uint16> table;
+  static int version = -1;
+  static SDL_PixelFormat display;
+  static bool valid = false;
+  if (version == rgba_version && same_format(&display, f) && display.Rshift == f->Rshift)
+    return valid ? table.data() : nullptr;
+  version = rgba_version, display = *f, valid = false;
+  table.assign(65536, 0);
+  SDL_Surface* from =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 32, RGBA_R, RGBA_G, RGBA_B, RGBA_A);
+  SDL_Surface* onto =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+  if (from && onto) {
+    SDL_SetAlpha(from, SDL_SRCALPHA, 255);
+    for (int v = 0; v < 65536; ++v) *(Uint32*)(row_of(from, v >> 8) + (v & 255) * 4) = rgba[v];
+    valid = true;
+    for (int under = 0; under < 64 && valid; ++under) {
+      Uint32 fields = ((under & (f->Rmask >> f->Rshift)) << f->Rshift) |
+                      ((under & (f->Gmask >> f->Gshift)) << f->Gshift) |
+                      ((under & (f->Bmask >> f->Bshift)) << f->Bshift);
+      SDL_FillRect(onto, nullptr, fields);
+      if (SDL_BlitSurface(from, nullptr, onto, nullptr) < 0) valid = false;
+      for (int v = 0; v < 65536 && valid; ++v) {
+        Uint16 got = *(Uint16*)(row_of(onto, v >> 8) + (v & 255) * 2);
+        if (under == 0)
+          table[v] = got;
+        else
+          valid = table[v] == got;
+      }
+    }
+  }
+  if (from) SDL_FreeSurface(from);
+  if (onto) SDL_FreeSurface(onto);
+  return valid ? table.data() : nullptr;
+}
+
+// The kept buffer of the scaled picture; layer 2 is a surface over it. On a
+// 16-bit display a second buffer holds what SDL would draw for each of its
+// pixels, when that is known.
 static Uint8* zoom_pixels = nullptr;
 static size_t zoom_capacity = 0;
+static std::vector<Uint16> zoom_drawn;
+static bool zoom_drawn_ready = false;
 
 static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   int bpp = src->format->BytesPerPixel;
@@ -175,6 +478,10 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
   const Uint32* table = bpp == 2 ? rgba_of_16bit(src) : nullptr;
   if (bpp == 2 && !table) return false;
+  const Uint16* drawn = nullptr;
+  if (bpp == 2 && screen && same_format(src->format, screen->format))
+    drawn = drawn_of_16bit(table, screen->format);
+  if (drawn) zoom_drawn.resize((size_t)dw * dh);
   size_t need = (size_t)dw * dh * 4;
   if (need > zoom_capacity) {
     free(zoom_pixels);
@@ -193,12 +500,21 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   for (int y = 0; y < dh; ++y) {
     const Uint8* from = (const Uint8*)src->pixels + rows[y] * src->pitch;
     Uint32* to = (Uint32*)(zoom_pixels + (size_t)y * dw * 4);
-    if (bpp == 4)
+    if (bpp == 4) {
       for (int x = 0; x < dw; ++x) to[x] = ((const Uint32*)from)[columns[x]];
-    else
+    } else if (drawn) {
+      Uint16* shown = &zoom_drawn[(size_t)y * dw];
+      for (int x = 0; x < dw; ++x) {
+        Uint16 v = ((const Uint16*)from)[columns[x]];
+        to[x] = table[v];
+        shown[x] = drawn[v];
+      }
+    } else {
       for (int x = 0; x < dw; ++x) to[x] = table[((const Uint16*)from)[columns[x]]];
+    }
   }
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+  zoom_drawn_ready = drawn != nullptr;
   return true;
 }
 
@@ -206,6 +522,7 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
 bool zoom_into_layer2(double fx, double fy) {
   if (screen2[2]) SDL_FreeSurface(screen2[2]);
   screen2[2] = nullptr;
+  zoom_drawn_ready = false;
   if (!screen2[1]) return false;
   if (!zoom_directly(screen2[1], fx, fy))
     screen2[2] = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
@@ -216,31 +533,23 @@ static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {
   double zx = (float)c * f.zoom_step_x, zy = (float)c * f.zoom_step_y;
   if (zx > 1.0 - f.zoom_x) zx = 1.0 - f.zoom_x;
   if (zy > 1.0 - f.zoom_y) zy = 1.0 - f.zoom_y;
-  screen2_screen(0);
   // Without memory for the scaled picture the frame shows the old one only.
-  if (!zoom_into_layer2(f.zoom_x + zx, f.zoom_y + zy)) return;
+  if (!zoom_into_layer2(f.zoom_x + zx, f.zoom_y + zy)) {
+    screen2_screen(0);
+    return;
+  }
   if (f.zoom_alpha == 1) set_layer_alpha(screen2[2], alpha, "Alpha error: fade::maluj() type6 ");
-  draw_slide(f, 2, a, b);
+  // On a 16-bit display SDL blends the RGBA picture by its alpha channel,
+  // whatever the surface's alpha; what that draws is known pixel by pixel.
+  int x, y;
+  SDL_Surface* z = screen2[2];
+  if (zoom_drawn_ready && z->pixels == zoom_pixels && display_unclipped() &&
+      copies_plainly(screen2[0]) && slide_position(f, a, b, x, y) &&
+      paste_pixels((const Uint8*)zoom_drawn.data(), z->w * 2, z->w, z->h, SDL_ALPHA_OPAQUE, x, y,
+                   screen2[0]))
+    return;
+  draw_over_old(f, 2, a, b);
 }
-
-// True when a copy of layer 1 onto the display moves the pixel values
-// unchanged (same format, no alpha, no colour key, no clipping but the
-// display's edges), so that rows may be copied by hand with the same result.
-static bool layer1_copies_plainly() {
-  SDL_Surface* from = screen2[1];
-  if (!from || !screen) return false;
-  const SDL_PixelFormat *a = from->format, *b = screen->format;
-  int bpp = a->BytesPerPixel;
-  bool opaque = !(from->flags & SDL_SRCALPHA) || (a->alpha == SDL_ALPHA_OPAQUE && !a->Amask);
-  return (bpp == 2 || bpp == 4) && b->BytesPerPixel == bpp && a->Rmask == b->Rmask &&
-         a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask && opaque &&
-         !(from->flags & SDL_SRCCOLORKEY) && from->w == screen_width &&
-         from->h == screen_height && screen->w == screen_width && screen->h == screen_height &&
-         screen->clip_rect.x == 0 && screen->clip_rect.y == 0 &&
-         screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
-}
-
-static Uint8* row_of(SDL_Surface* s, int y) { return (Uint8*)s->pixels + y * s->pitch; }
 
 template <typename Pixel>
 static void fill_span(Uint8* row, int from, int to, Uint32 value) {
@@ -301,7 +610,7 @@ static void draw_unroll(int direction, int d) {
   }
   int D = direction <= 2 ? H : W;
   if (d <= 0 || d > D) return;  // nothing to stretch: the copies would draw nothing
-  if (d < D && layer1_copies_plainly() && stretch_directly(direction, d)) return;
+  if (d < D && copies_plainly(screen2[1]) && stretch_directly(direction, d)) return;
   switch (direction) {
     case 1:
       for (int r = d; r < H; ++r) screen2_screen(1, 0, r, 0, d, W, d);
@@ -361,15 +670,13 @@ void fade::maluj() {
     switch (type) {
       case 1:
       case 3:
-        screen2_screen(0);
         set_layer_alpha(screen2[1], alpha, "Alpha error: fade::maluj() type1");
-        screen2_screen(1);
+        draw_over_old(*this, 1, a, b);
         break;
       case 2:
       case 4:
-        screen2_screen(0);
         set_layer_alpha(screen2[1], alpha, "Alpha error: fade::maluj() type2 or type4");
-        draw_slide(*this, 1, a, b);
+        draw_over_old(*this, 1, a, b);
         break;
       case 5: draw_slide(*this, 1, a, b); break;
       case 6: draw_zoom(*this, c, alpha, a, b); break;
