@@ -308,27 +308,32 @@ TEST_P(Fades, WhiteColourSlideEndsOnAWhiteDisplay) {
 }
 
 // Layer 2 after a zoom frame is what zoomSurface makes of layer 1 with the
-// factors, without smoothing, and the display shows it over layer 0.
-void expect_zoomed(double fx, double fy, const std::string& what) {
+// factors, without smoothing: size, format, alpha and every pixel. Returns
+// zoomSurface's own picture (the caller frees it) to draw the reference with.
+SDL_Surface* expect_zoomed(double fx, double fy, const std::string& what, int alpha = 255) {
   SDL_Surface* want = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
-  ASSERT_NE(want, nullptr);
   SDL_Surface* got = screen2[2];
-  ASSERT_NE(got, nullptr) << what;
+  EXPECT_NE(want, nullptr);
+  EXPECT_NE(got, nullptr) << what;
+  if (!want || !got) return want;
   EXPECT_EQ(got->w, want->w) << what;
   EXPECT_EQ(got->h, want->h) << what;
   EXPECT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel) << what;
   EXPECT_EQ(got->format->Rmask, want->format->Rmask) << what;
+  EXPECT_EQ(got->format->Gmask, want->format->Gmask) << what;
+  EXPECT_EQ(got->format->Bmask, want->format->Bmask) << what;
   EXPECT_EQ(got->format->Amask, want->format->Amask) << what;
   EXPECT_EQ(got->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY),
             want->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) << what;
+  EXPECT_EQ(got->format->alpha, alpha) << what;
   if (got->w == want->w && got->h == want->h) {
     for (int y = 0; y < want->h; ++y)
-      ASSERT_EQ(memcmp((Uint8*)got->pixels + y * got->pitch, (Uint8*)want->pixels + y * want->pitch,
+      EXPECT_EQ(memcmp((Uint8*)got->pixels + y * got->pitch, (Uint8*)want->pixels + y * want->pitch,
                        want->w * want->format->BytesPerPixel),
                 0)
           << what << " row " << y;
   }
-  SDL_FreeSurface(want);
+  return want;
 }
 
 TEST_P(Fades, ZoomGrowsLayer1ToFullSize) {
@@ -345,8 +350,9 @@ TEST_P(Fades, ZoomGrowsLayer1ToFullSize) {
     f.start();
     for (int c = 1; c <= 5; ++c) {
       f.maluj();
-      expect_zoomed(k.fx[c - 1], k.fy[c - 1], frame_name(c));
-      expect_screen(over_old(screen2[2], 0, 0), frame_name(c));
+      SDL_Surface* want = expect_zoomed(k.fx[c - 1], k.fy[c - 1], frame_name(c));
+      if (want) expect_screen(over_old(want, 0, 0), frame_name(c));
+      SDL_FreeSurface(want);
     }
   }
 }
@@ -364,12 +370,12 @@ TEST_P(Fades, ZoomSlidesInAndMayFadeIn) {
         f.maluj();
         float zx = (float)c * f.zoom_step_x, zy = (float)c * f.zoom_step_y;
         double fx = zx > 1.0 - 0.3 ? 1.0 : 0.3 + zx, fy = zy > 1.0 - 0.7 ? 1.0 : 0.7 + zy;
-        expect_zoomed(fx, fy, frame_name(c));
-        if (zoom_alpha) {
-          EXPECT_TRUE(screen2[2]->flags & SDL_SRCALPHA);
-          EXPECT_EQ(screen2[2]->format->alpha, alphas[c - 1]);
-        }
-        expect_screen(over_old(screen2[2], s.x[c - 1], s.y[c - 1]), frame_name(c));
+        SDL_Surface* want =
+            expect_zoomed(fx, fy, frame_name(c), zoom_alpha ? alphas[c - 1] : 255);
+        ASSERT_NE(want, nullptr);
+        if (zoom_alpha) SDL_SetAlpha(want, SDL_SRCALPHA, alphas[c - 1]);
+        expect_screen(over_old(want, s.x[c - 1], s.y[c - 1]), frame_name(c));
+        SDL_FreeSurface(want);
       }
     }
 }
@@ -405,6 +411,8 @@ TEST_P(Fades, UnrollStretchesTheLeadingRowOrColumn) {
       SCOPED_TRACE(testing::Message() << "direction " << direction << " duration " << duration);
       fill(screen, SHOWN);
       expected = grab(screen);
+      // An earlier fade may leave layer 1 with an opaque alpha: still plain copies.
+      SDL_SetAlpha(screen2[1], duration == 7 ? SDL_SRCALPHA : 0, 255);
       class fade f;
       f.type = 7, f.direction = direction, f.duration = duration;
       f.start();
@@ -579,6 +587,180 @@ TEST_P(Fades, NoFramesIsOneFrame) {
   f.maluj();
   EXPECT_EQ(f.finished, 1);
   expect_screen(grab(screen2[1]), "end");
+}
+
+// Layer 1 as the earlier transitions may have left it, or with a colour key.
+enum LayerState { PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED };
+void set_state(SDL_Surface* layer, LayerState state) {
+  SDL_SetAlpha(layer, 0, 255);
+  SDL_SetColorKey(layer, 0, 0);
+  if (state == OPAQUE_ALPHA) SDL_SetAlpha(layer, SDL_SRCALPHA, 255);
+  if (state == HALF_ALPHA) SDL_SetAlpha(layer, SDL_SRCALPHA, 100);
+  if (state == KEYED) SDL_SetColorKey(layer, SDL_SRCCOLORKEY, raw(layer, 3, 2));
+}
+
+TEST_P(Fades, ZoomedLayerEqualsZoomSurfaceForAnyFactorAndLayer) {
+  const double factors[] = {0.0, 0.001, 0.1, 0.25, 1.0 / 3, 0.5, 0.77, 0.999, 1.0, 1.3};
+  for (auto size : {std::make_pair(40, 30), std::make_pair(37, 23)}) {
+    open(size.first, size.second);
+    for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED}) {
+      set_state(screen2[1], state);
+      for (double fx : factors)
+        for (double fy : factors) {
+          std::string what = testing::PrintToString(size) + " state " + std::to_string(state) +
+                             " factors " + std::to_string(fx) + " " + std::to_string(fy);
+          EXPECT_TRUE(zoom_into_layer2(fx, fy)) << what;
+          SDL_FreeSurface(expect_zoomed(fx, fy, what));
+          if (HasFailure()) return;
+        }
+    }
+  }
+}
+
+TEST_P(Fades, ZoomOverEveryKindOfLayerDrawsAsSdl) {
+  for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED}) {
+    SCOPED_TRACE(state);
+    set_state(screen2[1], state);
+    class fade f;
+    f.type = 6, f.direction = 5, f.distance_a = 9, f.distance_b = 14, f.duration = 3;
+    f.zoom_x = 0.2, f.zoom_y = 0.6;
+    f.start();
+    for (int c = 1; c <= 4; ++c) {
+      f.maluj();
+      float zx = (float)c * f.zoom_step_x, zy = (float)c * f.zoom_step_y;
+      double fx = zx > 1.0 - 0.2 ? 1.0 : 0.2 + zx, fy = zy > 1.0 - 0.6 ? 1.0 : 0.6 + zy;
+      SDL_Surface* want = expect_zoomed(fx, fy, frame_name(c));
+      ASSERT_NE(want, nullptr);
+      int a = c >= 3 ? 9 : (int)((float)c * 3.0f), b = c >= 3 ? 14 : (int)((float)c * (14.0f / 3));
+      expect_screen(over_old(want, 14 - b, 9 - a), frame_name(c));
+      SDL_FreeSurface(want);
+    }
+  }
+}
+
+// Pseudo-random pixel values, top bytes included.
+void scramble(SDL_Surface* s, Uint32 seed) {
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      set_raw(s, x, y, seed ^ (seed >> 13));
+    }
+}
+
+TEST_P(Fades, CrossFadeEqualsSdlAtEveryAlpha) {
+  scramble(screen2[0], 1);
+  scramble(screen2[1], 2);
+  class fade f;
+  f.type = 1, f.duration = 255;  // the alpha is the frame's number
+  f.start();
+  for (int c = 1; c <= 256; ++c) {
+    f.maluj();
+    ASSERT_EQ(screen2[1]->format->alpha, c > 255 ? 255 : c);
+    expect_screen(over_old(screen2[1], 0, 0), frame_name(c));
+    if (HasFailure()) return;
+  }
+}
+
+TEST_P(Fades, FadeSlideEqualsSdlOnVariedPictures) {
+  scramble(screen2[0], 3);
+  scramble(screen2[1], 4);
+  for (int direction = 1; direction <= 8; ++direction) {
+    class fade f;
+    f.type = 2, f.direction = direction, f.distance_a = 33, f.distance_b = 17, f.duration = 7;
+    f.start();
+    for (int c = 1; c <= 8; ++c) {
+      f.maluj();
+      int a = c >= 7 ? 33 : (int)((float)c * (33.0f / 7)), b = c >= 7 ? 17 : (int)((float)c * (17.0f / 7));
+      int x = 0, y = 0;
+      switch (direction) {
+        case 1: y = 33 - a; break;
+        case 2: y = a - 33; break;
+        case 3: x = 33 - a; break;
+        case 4: x = a - 33; break;
+        case 5: x = 17 - b, y = 33 - a; break;
+        case 6: x = 17 - b, y = a - 33; break;
+        case 7: x = 33 - a, y = b - 17; break;
+        case 8: x = a - 33, y = b - 17; break;
+      }
+      expect_screen(over_old(screen2[1], x, y), "direction " + std::to_string(direction) + " " +
+                                                    frame_name(c));
+    }
+  }
+}
+
+TEST_P(Fades, UnusualLayersAndClippingDrawAsSdl) {
+  scramble(screen2[0], 5);
+  scramble(screen2[1], 6);
+  SDL_Rect clip = {5, 4, 20, 10};
+  struct Case { const char* what; bool clip; bool key0; bool key1; } cases[] = {
+      {"clipped display", true, false, false},
+      {"keyed layer 0", false, true, false},
+      {"keyed layer 1", false, false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fill(screen, SHOWN);
+    SDL_SetColorKey(screen2[0], k.key0 ? SDL_SRCCOLORKEY : 0, raw(screen2[0], 1, 1));
+    SDL_SetColorKey(screen2[1], k.key1 ? SDL_SRCCOLORKEY : 0, raw(screen2[1], 2, 2));
+    SDL_SetClipRect(screen, k.clip ? &clip : nullptr);
+    for (int type : {1, 2}) {
+      class fade f;
+      f.type = type, f.direction = 3, f.distance_a = 10, f.duration = 4;
+      f.start();
+      f.maluj();
+      // What SDL draws: from the display as it was, through the same clipping.
+      SDL_Surface* ref = SDL_DisplayFormat(screen);
+      SDL_SetClipRect(ref, nullptr);
+      fill(ref, SHOWN);
+      SDL_SetClipRect(ref, k.clip ? &clip : nullptr);
+      SDL_BlitSurface(screen2[0], nullptr, ref, nullptr);
+      SDL_Rect to = {(Sint16)(type == 2 ? 8 : 0), 0, 0, 0};  // slid in by 2 of 10
+      SDL_BlitSurface(screen2[1], nullptr, ref, &to);
+      expect_screen(grab(ref), "type " + std::to_string(type));
+      SDL_FreeSurface(ref);
+      fill(screen, SHOWN);
+    }
+  }
+  SDL_SetClipRect(screen, nullptr);
+}
+
+TEST_P(Fades, UnrollOverAHalfTransparentLayerBlendsEveryCopy) {
+  scramble(screen2[1], 7);
+  SDL_SetAlpha(screen2[1], SDL_SRCALPHA, 100);
+  for (int direction = 1; direction <= 4; ++direction) {
+    SCOPED_TRACE(direction);
+    scramble(screen, 8);
+    SDL_Surface* ref = SDL_DisplayFormat(screen);
+    SDL_BlitSurface(screen, nullptr, ref, nullptr);
+    class fade f;
+    f.type = 7, f.direction = direction, f.duration = 3;
+    f.start();
+    for (int c = 1; c <= 4; ++c) {
+      f.maluj();
+      // The copies as the game's rules list them, blended one over another.
+      int D = direction <= 2 ? H : W, d = (int)((float)c * ((float)D / 3));
+      if (d > D) d = D;
+      auto copy = [&](int sx, int sy, int w, int h, int dx, int dy) {
+        SDL_Rect from = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
+        SDL_Rect to = {(Sint16)dx, (Sint16)dy, 0, 0};
+        SDL_BlitSurface(screen2[1], &from, ref, &to);
+      };
+      if (direction == 1) {
+        copy(0, 0, W, d, 0, 0);
+        for (int r = d; r < H; ++r) copy(0, d, W, d, 0, r);
+      } else if (direction == 2) {
+        copy(0, H - d, W, H, 0, H - d);
+        for (int r = 0; r <= H - d; ++r) copy(0, H - d, W, H - d, 0, r);
+      } else if (direction == 3) {
+        copy(0, 0, d, H, 0, 0);
+        for (int r = d; r < W; ++r) copy(d, 0, d, H, r, 0);
+      } else {
+        copy(W - d, 0, W, H, W - d, 0);
+        for (int r = 0; r <= W - d; ++r) copy(W - d, 0, W - d, H, r, 0);
+      }
+      expect_screen(grab(ref), frame_name(c));
+    }
+    SDL_FreeSurface(ref);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Fades, testing::Values(16, 32),
