@@ -10,7 +10,7 @@ ifdef PROFILE
 CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
 endif
 
-.PHONY: all setup configure build run test bench media-profile clean
+.PHONY: all setup configure build run test bench clean
 
 all: build
 
@@ -38,9 +38,10 @@ test: build
 bench: build
 	@$(BUILD)/bench/quindle_bench
 
-# make media-profile PROFILE="1 1 240 320" OUT=media-240x320
-media-profile: build
-	@$(BUILD)/tools/mediagen --config "$(PROFILE)" --content content --out $(or $(OUT),$(BUILD)/media-profile)
+# The media folder of another device profile of content/profiles.txt, e.g.
+# `make media-pocketpc` writes build/media_pocketpc/.
+media-%: build
+	@cmake --build $(BUILD) --target media_$*
 
 clean:
 	rm -rf build build-sanitize
