@@ -172,18 +172,18 @@ std::vector<int16_t> resample(const int16_t* in, int frames, unsigned rate_in,
 
 // Reads a wave (the stream is closed) and converts it to the output format.
 std::shared_ptr<const Wave> load_wave(SDL_RWops* rw, const char* what) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav_format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav_format, &buf, &len)) {
     fprintf(stderr, "Couldn't load %s: %s\n", what, SDL_GetError());
     return nullptr;
   }
   // Format and channels through SDL; the rate is changed below.
   SDL_AudioCVT cvt;
-  if (spec.freq <= 0 ||
-      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                        spec.freq) < 0) {
+  if (wav_format.freq <= 0 ||
+      SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, 2,
+                        wav_format.freq) < 0) {
     fprintf(stderr, "Couldn't load %s: unsupported wave format\n", what);
     SDL_FreeWAV(buf);
     return nullptr;
@@ -204,11 +204,11 @@ std::shared_ptr<const Wave> load_wave(SDL_RWops* rw, const char* what) {
   auto wave = std::make_shared<Wave>();
   int frames = bytes / 4;
   const int16_t* pcm = reinterpret_cast<const int16_t*>(work.data());
-  if (unsigned(spec.freq) == wave_rate) {
+  if (unsigned(wav_format.freq) == wave_rate) {
     wave->samples.assign(pcm, pcm + size_t(frames) * 2);
     wave->frames = frames;
   } else {
-    wave->samples = resample(pcm, frames, spec.freq, wave_rate, &wave->frames);
+    wave->samples = resample(pcm, frames, wav_format.freq, wave_rate, &wave->frames);
   }
   return wave;
 }
@@ -274,7 +274,7 @@ int hssSpeaker::open(unsigned rate, unsigned, bool, unsigned, unsigned b) {
   want.samples = BLOCK;
   want.callback = audio_callback;
   want.userdata = this;
-  // No obtained spec: SDL then converts from exactly this format if it must.
+  // No obtained format: SDL then converts from exactly this format if it must.
   if (SDL_OpenAudio(&want, nullptr) < 0) {
     fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
     return -1;
