@@ -66,6 +66,22 @@ void BM_fade_frame(benchmark::State& state) {
   }
 }
 
+// The zoom's last frames draw layer 1 at full size: its dearest frame.
+void BM_zoom_full_size(benchmark::State& state) {
+  if (!use_display((int)state.range(0), (int)state.range(1), (int)state.range(2))) {
+    state.SkipWithError("no display");
+    return;
+  }
+  class fade f;
+  setup(f, 6);
+  for (auto _ : state) {
+    f.counter = f.duration;
+    f.finished = 0;
+    f.maluj();
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_layer_copy(benchmark::State& state) {
   if (!use_display((int)state.range(0), (int)state.range(1), (int)state.range(2))) {
     state.SkipWithError("no display");
@@ -108,6 +124,8 @@ void display_args(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_layer_copy)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_sprite_blit)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zoom_full_size)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_fade_frame)->Apply(fade_args)->ArgNames({"effect", "w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);

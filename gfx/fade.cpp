@@ -30,9 +30,6 @@ static bool needs_lock(SDL_Surface* s) {
   return s->offset != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
 }
 
-// True when a copy of `from` onto the display at (0, 0) moves the pixel
-// values unchanged (same format and size, no alpha, no colour key, no clipping
-// but the display's edges), so that its rows may be copied by hand.
 static bool same_format(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
   return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
          a->Bmask == b->Bmask && a->Amask == b->Amask;
@@ -44,6 +41,9 @@ static bool display_unclipped() {
          screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
 }
 
+// True when a copy of `from` onto the display at (0, 0) moves the pixel
+// values unchanged (same format and size, no alpha, no colour key, no clipping
+// but the display's edges), so that its rows may be copied by hand.
 static bool copies_plainly(SDL_Surface* from) {
   if (!from || !display_unclipped()) return false;
   const SDL_PixelFormat* a = from->format;
@@ -122,10 +122,14 @@ static bool blend_directly(SDL_Surface* top, int x, int y, SDL_Surface* base);
 // direction without one).
 static void draw_over_old(const class fade& f, int n, int a, int b) {
   int x = 0, y = 0;
-  bool slides = f.type == 1 || f.type == 3 || slide_position(f, a, b, x, y);
+  bool in_place = f.type == 1 || f.type == 3;
+  bool slides = in_place || slide_position(f, a, b, x, y);
   if (slides && blend_directly(screen2[n], x, y, screen2[0])) return;
   screen2_screen(0);
-  if (slides) screen2_screen(n, x, y);
+  if (in_place)
+    screen2_screen(n);
+  else if (slides)
+    screen2_screen(n, x, y);
 }
 
 // Cross-fading by hand. SDL's blits with a per-surface alpha run a plain C
@@ -376,10 +380,36 @@ static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
   return ok;
 }
 
+static int rgba_version = 0;  // raised whenever the table is made anew
+// Whether the table is made of one small table per colour field, its entry
+// for v the three fields' entries put together: then the scaling reads those
+// (a few hundred bytes) instead of the quarter megabyte.
+static bool rgba_widens = false;
+static int widen_shift[3];
+static Uint32 widen_mask[3];
+static Uint32 widen_table[3][64];
+
+static inline Uint32 widen(Uint32 v) {
+  return widen_table[0][(v >> widen_shift[0]) & widen_mask[0]] |
+         widen_table[1][(v >> widen_shift[1]) & widen_mask[1]] |
+         widen_table[2][(v >> widen_shift[2]) & widen_mask[2]];
+}
+
+// widen() for 5-6-5 pixels, with the fields' places known to the compiler.
+static void widen_row_565(const Uint8* from, const int* columns, Uint16* shown, Uint32* to,
+                          int n) {
+  const Uint32* low = widen_shift[0] == 0 ? widen_table[0] : widen_table[2];
+  const Uint32* high = widen_shift[0] == 0 ? widen_table[2] : widen_table[0];
+  const Uint32* green = widen_table[1];
+  for (int x = 0; x < n; ++x) {
+    Uint16 v = ((const Uint16*)from)[columns[x]];
+    shown[x] = v;
+    to[x] = low[v & 31] | green[(v >> 5) & 63] | high[v >> 11];
+  }
+}
+
 // What zoomSurface's conversion of a 16-bit picture into RGBA makes of each
 // of the 65536 pixel values, taken from SDL's own blit once per format.
-static int rgba_version = 0;  // raised whenever the table is made anew
-
 static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   static std::vector<Uint32> table;
   static Uint32 masks[3], flags, key;
@@ -394,6 +424,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
     return table.data();
   table.clear();
   ++rgba_version;
+  rgba_widens = false;
   SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
                                           f->Bmask, 0);
   SDL_Surface* out =
@@ -410,6 +441,17 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
         table[v] = *(Uint32*)((Uint8*)out->pixels + (v >> 8) * out->pitch + (v & 255) * 4);
       masks[0] = f->Rmask, masks[1] = f->Gmask, masks[2] = f->Bmask;
       flags = want_flags, key = f->colorkey, alpha = want_alpha;
+      const Uint32 field_masks[3] = {f->Rmask, f->Gmask, f->Bmask};
+      const int field_shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+      rgba_widens = true;
+      for (int i = 0; i < 3; ++i) {
+        widen_shift[i] = field_shifts[i];
+        widen_mask[i] = field_masks[i] >> field_shifts[i];
+        rgba_widens = rgba_widens && widen_mask[i] < 64;
+        for (Uint32 k = 0; k <= widen_mask[i] && k < 64; ++k)
+          widen_table[i][k] = table[k << field_shifts[i]];
+      }
+      for (int v = 0; v < 65536 && rgba_widens; ++v) rgba_widens = table[v] == widen((Uint32)v);
     }
   }
   if (all) SDL_FreeSurface(all);
@@ -423,6 +465,8 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
 // which for these opaque pixels comes back to a fixed value. Measured with
 // SDL's own blit over backgrounds of every value of each colour field; null
 // where the result varies with the background.
+static bool drawn_unchanged = false;  // every value draws as itself
+
 static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f) {
   static std::vector<Uint16> table;
   static int version = -1;
@@ -457,6 +501,8 @@ static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f
   }
   if (from) SDL_FreeSurface(from);
   if (onto) SDL_FreeSurface(onto);
+  drawn_unchanged = valid;
+  for (int v = 0; v < 65536 && drawn_unchanged; ++v) drawn_unchanged = table[v] == v;
   return valid ? table.data() : nullptr;
 }
 
@@ -502,6 +548,17 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
     Uint32* to = (Uint32*)(zoom_pixels + (size_t)y * dw * 4);
     if (bpp == 4) {
       for (int x = 0; x < dw; ++x) to[x] = ((const Uint32*)from)[columns[x]];
+    } else if (drawn && drawn_unchanged && rgba_widens) {
+      // The common case: small tables only, and what is drawn is the value.
+      Uint16* shown = &zoom_drawn[(size_t)y * dw];
+      if (widen_shift[1] == 5 && widen_shift[0] + widen_shift[2] == 11 && widen_mask[1] == 63)
+        widen_row_565(from, columns.data(), shown, to, dw);
+      else
+        for (int x = 0; x < dw; ++x) {
+          Uint16 v = ((const Uint16*)from)[columns[x]];
+          shown[x] = v;
+          to[x] = widen(v);
+        }
     } else if (drawn) {
       Uint16* shown = &zoom_drawn[(size_t)y * dw];
       for (int x = 0; x < dw; ++x) {
