@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 #include "game_harness.h"
+#include "tests/support/program.h"
+#include "tests/support/script_builder.h"
 
 using namespace harness;
 
@@ -359,6 +361,82 @@ TEST_F(GameScreen, DrawsTheBoardAndThePiece) {
   EXPECT_GT(background[0], 190);
   EXPECT_EQ(pixel(6 * 24 + 5, 2 * 24 + 5), background);
   EXPECT_EQ(pixel(7 * 24 + 5, 2 * 24 + 5), background);
+}
+
+}  // namespace
+
+// The whole program on a level file of its own: "Continue" from the main menu into
+// level 29, one move to its goal, level 30 with a move taken back by "u", and the
+// end screen.
+namespace {
+
+TEST(GameProgram, LastTwoLevelsByKeyboardToTheEndScreen) {
+  TempMedia media;
+  std::string levels(3000, 0);
+  levels[2800 + 0] = CELL_START;  // level 29: S G
+  levels[2800 + 1] = CELL_GOAL;
+  levels[2900 + 0] = CELL_START;  // level 30: S 1 G
+  levels[2900 + 1] = 1;
+  levels[2900 + 2] = CELL_GOAL;
+  media.write("level.txt", levels);
+  media.write("config.tll", "4 1 240 320");
+  media.write("opt.tll", "5 5 0 0 1");
+  media.write("cont.tll", "29");
+
+  Script s;
+  const int menu = 40;
+  s.tap_key(menu, "down");       // "Continue"
+  s.tap_key(menu + 4, "return");
+  const int start29 = menu + 4;
+  const int move29 = start29 + 170;
+  s.tap_key(move29, "right");
+  const int start30 = move29 + 7;  // the glide's eighth frame completes the level
+  const int play30 = start30 + 170;
+  s.tap_key(play30, "right");
+  s.tap_key(play30 + 12, "u");
+  s.tap_key(play30 + 20, "right");
+  s.tap_key(play30 + 30, "right");
+  const int end_screen = play30 + 37;
+  s.end(end_screen + 20);
+  ProgramRun run = run_program(media, s.text());
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.trace_ok);
+
+  const TraceLine* t = at_frame(run.trace, start29);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->screen + " " + t->phase, "gra faza1");
+  EXPECT_EQ(t->level, 29);
+  EXPECT_EQ(t->music_name, "qd_gra.mod");
+
+  t = at_frame(run.trace, move29);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->phase, "faza6");
+  EXPECT_EQ(t->move_direction, DIR_RIGHT);
+  EXPECT_EQ(t->piece_x, 3);
+  EXPECT_EQ(t->undo_count, 1);
+
+  t = at_frame(run.trace, start30);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->phase + " " + std::to_string(t->level), "faza1 30");
+  EXPECT_EQ(t->undo_count, 0);
+  EXPECT_EQ(t->piece_x, 0);
+
+  t = at_frame(run.trace, play30 + 7);  // on the 1
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->piece_x, 24);
+  EXPECT_EQ(t->move_direction, 0);
+  EXPECT_EQ(t->undo_count, 1);
+  t = at_frame(run.trace, play30 + 12);  // "u" takes it back
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->piece_x, 0);
+  EXPECT_EQ(t->undo_count, 0);
+
+  t = at_frame(run.trace, end_screen);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->screen, "koniecgry");
+  EXPECT_EQ(t->level, 30);
+  for (const TraceLine& line : run.trace) ASSERT_NE(line.screen, "bad") << line.frame;
+  EXPECT_EQ(media.read("cont.tll"), "30");
 }
 
 }  // namespace
