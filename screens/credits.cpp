@@ -26,27 +26,15 @@ void draw_credits() {
   }
 }
 
-void credits_screen() {
-  fade.maluj();
-  if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
-
-  if (phase_is("faza1")) {
-    if (fade.finished == 1) set_phase("faza2");
-  } else if (phase_is("faza2")) {
-    set_phase("faza3");
-    bring_in_by_blinds(draw_credits, frame_rate / 3, 4, 20);
-  } else if (phase_is("faza3")) {
-    if (fade.finished == 1) set_phase("faza4");
-  } else if (phase_is("faza4")) {
-    intro_picture.Blit();
-    draw_credits();
-    if (key_or_tap()) {
-      play_sfx(SFX_CLICK, 1);
-      enter_intro();
-    }
+// Any new key or tap leads back to the intro.
+static void leave_credits_on_key() {
+  if (key_or_tap()) {
+    play_sfx(SFX_CLICK, 1);
+    enter_intro();
   }
-  flip();
 }
+
+void credits_screen() { run_blinds_screen(draw_credits, frame_rate / 3, 4, leave_credits_on_key); }
 
 void bad_screen() {
   fade.maluj();

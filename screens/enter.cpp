@@ -33,6 +33,26 @@ void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int str
   fade.start();
 }
 
+void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_direction,
+                       void (*act_live)()) {
+  fade.maluj();
+  if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
+
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    set_phase("faza3");
+    bring_in_by_blinds(draw_content, blinds_duration, blinds_direction, 20);
+  } else if (phase_is("faza3")) {
+    if (fade.finished == 1) set_phase("faza4");
+  } else if (phase_is("faza4")) {
+    intro_picture.Blit();
+    draw_content();
+    if (act_live) act_live();
+  }
+  flip();
+}
+
 bool key_or_tap() { return input.last_key > 0 || input.stylus_down; }
 
 static void draw_intro_picture() { intro_picture.Blit(); }

@@ -161,20 +161,4 @@ void draw_options() {
   clear_pointer();
 }
 
-void options_screen() {
-  fade.maluj();
-  if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
-
-  if (phase_is("faza1")) {
-    if (fade.finished == 1) set_phase("faza2");
-  } else if (phase_is("faza2")) {
-    set_phase("faza3");
-    bring_in_by_blinds(draw_options, frame_rate / 2, 2, 20);
-  } else if (phase_is("faza3")) {
-    if (fade.finished == 1) set_phase("faza4");
-  } else if (phase_is("faza4")) {
-    intro_picture.Blit();
-    draw_options();
-  }
-  flip();
-}
+void options_screen() { run_blinds_screen(draw_options, frame_rate / 2, 2, nullptr); }

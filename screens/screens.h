@@ -31,5 +31,11 @@ bool prepare_layers(void (*draw_new)());
 // Prepares the layers with `draw_new` and brings it in by venetian blinds, unless the
 // drawing already left the screen.
 void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int stripes);
+// A screen shown over the intro picture in four phases: the entry's transition, one
+// frame that brings `draw_content` in by blinds of 20 stripes, the blinds, then live:
+// the picture, the content and `act_live` (when given) every frame. Fade effects off
+// make it live at once.
+void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_direction,
+                       void (*act_live)());
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
