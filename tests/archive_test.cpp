@@ -7,23 +7,9 @@
 #include <cstring>
 #include <string>
 #include "res/archive.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/quindle-archive-XXXXXX";
-    path = mkdtemp(name);
-    path += "/";
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  void write(const char* name, const std::string& text) const {
-    FILE* f = fopen((path + name).c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-};
 
 // Opens an archive whose index is `index` and whose data file is `data`.
 ResourceArchive& open_with(const TempDir& dir, const std::string& index, const char* data) {
@@ -31,7 +17,7 @@ ResourceArchive& open_with(const TempDir& dir, const std::string& index, const c
   memset(&archive, 0, sizeof archive);
   dir.write("t.def", index);
   if (data) dir.write("t.pak", data);
-  open_archive(archive, dir.path.c_str(), "t.pak", "t.def");
+  open_archive(archive, dir.dir().c_str(), "t.pak", "t.def");
   return archive;
 }
 
@@ -48,8 +34,8 @@ std::string member(const ResourceArchive& archive, const char* name) {
 TEST(ArchiveIndex, PathsAreTheFolderAndTheFileNames) {
   TempDir dir;
   ResourceArchive& a = open_with(dir, "end 0 0\n", "");
-  EXPECT_EQ(std::string(a.data_path), dir.path + "t.pak");
-  EXPECT_EQ(std::string(a.index_path), dir.path + "t.def");
+  EXPECT_EQ(std::string(a.data_path), dir.dir() + "t.pak");
+  EXPECT_EQ(std::string(a.index_path), dir.dir() + "t.def");
 }
 
 TEST(ArchiveIndex, CountIsTheEntriesBeforeTheEndMarker) {
@@ -134,11 +120,11 @@ TEST(ArchiveIndex, NegativeOffsetsAndSizesAreRefused) {
 
 TEST(ArchiveIndex, MissingIndexEndsTheProgramWithItsPath) {
   TempDir dir;
-  std::string expected = "Couldn't load " + dir.path + "none.def\n";
+  std::string expected = "Couldn't load " + dir.dir() + "none.def\n";
   EXPECT_EXIT(
       {
         ResourceArchive a;
-        open_archive(a, dir.path.c_str(), "none.pak", "none.def");
+        open_archive(a, dir.dir().c_str(), "none.pak", "none.def");
       },
       testing::ExitedWithCode(1), expected);
 }

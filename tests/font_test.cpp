@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -67,22 +68,9 @@ const std::vector<Glyph> SAMPLE = {
 
 class FontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/font_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = std::string(tmpl) + "/";
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
+  void TearDown() override { ASSERT_TRUE(temp.remove()); }
 
-  void write(const char* name, const std::string& bytes) {
-    FILE* f = fopen((dir + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-  }
+  void write(const char* name, const std::string& bytes) { ASSERT_TRUE(temp.write(name, bytes)); }
 
   // Loads and returns what the loader wrote to the standard error stream.
   std::string load(Font& font, const char* name, int space, int row) {
@@ -104,7 +92,8 @@ class FontTest : public ::testing::Test {
     }
   }
 
-  std::string dir;
+  TempDir temp{"font_test"};
+  const std::string dir = temp.dir();
 };
 
 TEST_F(FontTest, ReadsTheMetricsFile) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include "app/app.h"
@@ -24,6 +23,7 @@
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
+#include "tests/support/temp_dir.h"
 
 namespace harness {
 
@@ -204,27 +204,12 @@ inline void set_board(const char* rows[10]) {
 // A private media folder for the files the game writes (cont.tll, opt.tll).
 class TempFolder {
  public:
-  TempFolder() {
-    char name[] = "/tmp/quindle_game_XXXXXX";
-    if (mkdtemp(name)) dir_ = std::string(name) + "/";
-    snprintf(media_folder, sizeof media_folder, "%s", dir_.c_str());
-  }
-  ~TempFolder() {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string read(const char* name) const {
-    std::string text;
-    FILE* f = fopen((dir_ + name).c_str(), "rb");
-    if (!f) return text;
-    int c;
-    while ((c = fgetc(f)) != EOF) text += (char)c;
-    fclose(f);
-    return text;
-  }
-  const std::string& dir() const { return dir_; }
+  TempFolder() { snprintf(media_folder, sizeof media_folder, "%s", temp_.dir().c_str()); }
+  std::string read(const char* name) const { return temp_.read(name); }
+  const std::string& dir() const { return temp_.dir(); }
 
  private:
-  std::string dir_;
+  TempDir temp_{"quindle_game"};
 };
 
 }  // namespace harness

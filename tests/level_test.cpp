@@ -7,6 +7,7 @@
 #include <string>
 #include "game_harness.h"
 #include "res/sound.h"
+#include "tests/support/temp_dir.h"
 
 using namespace harness;
 
@@ -14,24 +15,12 @@ namespace {
 
 class LevelFile : public ::testing::Test {
  protected:
-  std::string dir;
+  TempDir temp{"quindle_level"};
   void SetUp() override {
-    char name[] = "/tmp/quindle_level_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = std::string(name) + "/";
-    snprintf(media_folder, sizeof media_folder, "%s", dir.c_str());
+    snprintf(media_folder, sizeof media_folder, "%s", temp.dir().c_str());
     memset(level_table, 0, sizeof level_table);
   }
-  void TearDown() override {
-    unlink((dir + "level.txt").c_str());
-    rmdir(dir.c_str());
-  }
-  void write_levels(const std::string& bytes) {
-    FILE* f = fopen((dir + "level.txt").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-  }
+  void write_levels(const std::string& bytes) { ASSERT_TRUE(temp.write("level.txt", bytes)); }
 };
 
 // Byte n of a test file: a pattern that differs in every position of a level.

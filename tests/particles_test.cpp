@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
+#include "tests/support/display.h"
 
 namespace {
 
@@ -22,20 +23,8 @@ int count(const Emitter& e) {
   return n;
 }
 
-class ParticlesTest : public ::testing::Test {
+class ParticlesTest : public DisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    screen = SDL_SetVideoMode(240, 320, 32, SDL_SWSURFACE);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    screen_width = 240;
-    screen_height = 320;
-  }
-  static void TearDownTestSuite() {
-    screen = nullptr;
-    SDL_Quit();
-  }
-
   void SetUp() override {
     srand(1234);
     ui_scale = 1;

@@ -10,29 +10,18 @@
 #include "app/settings.h"
 #include "res/sound.h"
 #include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quindle-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
     snprintf(media_folder, sizeof media_folder, "%s", folder.c_str());
     video_change_pending = false;
   }
-  void TearDown() override {
-    for (const std::string& name : files()) unlink((folder + name).c_str());
-    rmdir(folder.c_str());
-  }
-  void write(const char* name, const std::string& text) {
-    FILE* f = fopen((folder + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-  std::string read(const char* name) { return read_file_text(folder + name); }
+  void write(const char* name, const std::string& text) { ASSERT_TRUE(temp.write(name, text)); }
+  std::string read(const char* name) { return temp.read(name); }
   std::vector<std::string> files() {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
@@ -42,7 +31,8 @@ class Settings : public ::testing::Test {
     }
     return names;
   }
-  std::string folder;
+  TempDir temp{"quindle-settings"};
+  const std::string folder = temp.dir();
 };
 
 struct Device { int scheme, scale, width, height; };

@@ -10,6 +10,7 @@
 
 #include "tools/common/level_design.h"
 #include "tools/common/solver_core.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -334,22 +335,11 @@ TEST(Design, WellFormedLevels) {
 
 class DesignFiles : public ::testing::Test {
  protected:
-  char dir[64];
-  void SetUp() override {
-    strcpy(dir, "/tmp/quindle_design_XXXXXX");
-    ASSERT_TRUE(mkdtemp(dir));
-  }
-  void TearDown() override {
-    std::string cmd = std::string("rm -rf ") + dir;
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  TempDir temp{"quindle_design"};
+  void TearDown() override { EXPECT_TRUE(temp.remove()); }
   std::string write(const char* name, const std::string& data) {
-    std::string path = std::string(dir) + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    EXPECT_TRUE(f);
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-    return path;
+    EXPECT_TRUE(temp.write(name, data));
+    return temp.path(name);
   }
 };
 
@@ -404,7 +394,7 @@ TEST_F(DesignFiles, CompileWantsThirty) {
   char err[200] = "";
   EXPECT_FALSE(compile_levels(path.c_str(), out, err, sizeof err));
   EXPECT_NE(strstr(err, "holds 29 levels"), nullptr) << err;
-  EXPECT_FALSE(compile_levels((std::string(dir) + "/missing.txt").c_str(), out, err, sizeof err));
+  EXPECT_FALSE(compile_levels(temp.path("missing.txt").c_str(), out, err, sizeof err));
 }
 
 TEST_F(DesignFiles, LevelFileAsTheGameReadsIt) {

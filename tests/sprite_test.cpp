@@ -10,6 +10,8 @@
 #include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/archive.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -51,25 +53,10 @@ void save_palette_bmp(const std::string& path) {
   SDL_FreeSurface(s);
 }
 
-std::string read_bytes(const std::string& path) {
-  std::string s;
-  FILE* f = fopen(path.c_str(), "rb");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 class Sprites : public testing::TestWithParam<int> {
  protected:
-  std::string dir;
+  TempDir temp{"quindle-sprite"};
+  const std::string dir = temp.dir();
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
@@ -78,8 +65,6 @@ class Sprites : public testing::TestWithParam<int> {
     ASSERT_EQ(screen->format->BitsPerPixel, GetParam());
     screen_width = W, screen_height = H;
     memset(&graphics_archive, 0, sizeof graphics_archive);
-    char name[] = "/tmp/quindle-sprite-XXXXXX";
-    dir = std::string(mkdtemp(name)) + "/";
     save_true_bmp(dir + "true.bmp", 6, 4);
     save_true_bmp(dir + "sheet.bmp", 8, 6);
     save_palette_bmp(dir + "pal.bmp");
@@ -89,7 +74,6 @@ class Sprites : public testing::TestWithParam<int> {
     SDL_Quit();
     screen = nullptr;
     memset(&graphics_archive, 0, sizeof graphics_archive);
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
   void clear() { SDL_FillRect(screen, nullptr, mapped(background)); }
   bool untouched() {
@@ -111,8 +95,8 @@ class Sprites : public testing::TestWithParam<int> {
       }
   }
   void make_archive(const std::string& index, const std::string& data) {
-    write_bytes(dir + "gfx.def", index);
-    write_bytes(dir + "gfx.pak", data);
+    write_file_text(dir + "gfx.def", index);
+    write_file_text(dir + "gfx.pak", data);
     open_archive(graphics_archive, dir.c_str(), "gfx.pak", "gfx.def");
   }
 };
@@ -244,7 +228,7 @@ TEST_P(Sprites, AFailedLoadKeepsTheEarlierPicture) {
   sprite s;
   ASSERT_EQ(s.Load(dir.c_str(), "true.bmp", 0), 0);
   SDL_Surface* before = s.surface;
-  write_bytes(dir + "bad.bmp", "BM not a picture");
+  write_file_text(dir + "bad.bmp", "BM not a picture");
   for (const char* name : {"missing.bmp", "bad.bmp"}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(s.Load(dir.c_str(), name, 0), -1);
@@ -287,7 +271,7 @@ TEST_P(Sprites, DrawingWithoutAPictureOnlyReports) {
 }
 
 TEST_P(Sprites, ArchiveMembersAreDecodedFromMemory) {
-  std::string pal = read_bytes(dir + "pal.bmp"), sheet = read_bytes(dir + "true.bmp");
+  std::string pal = read_file_text(dir + "pal.bmp"), sheet = read_file_text(dir + "true.bmp");
   remove((dir + "true.bmp").c_str());
   remove((dir + "pal.bmp").c_str());
   std::string index = "pal.bmp 7 " + std::to_string(pal.size()) + "\ntrue.bmp " +
@@ -306,7 +290,7 @@ TEST_P(Sprites, ArchiveMembersAreDecodedFromMemory) {
 }
 
 TEST_P(Sprites, ArchiveMembersThatCannotBeHadAreNotLoaded) {
-  std::string sheet = read_bytes(dir + "true.bmp");
+  std::string sheet = read_file_text(dir + "true.bmp");
   std::string size = std::to_string(sheet.size());
   struct Case { const char* name; std::string index, data; } cases[] = {
       {"other.bmp", "true.bmp 0 " + size + "\nend 0 0\n", sheet},  // not the last member

@@ -16,6 +16,7 @@
 
 #include "gfx/font.h"
 #include "gfx/video.h"
+#include "tests/support/display.h"
 
 namespace {
 
@@ -23,20 +24,8 @@ const int GLYPH_H = 5;
 const int ROW_HEIGHT = 8;
 const int SPACE = 5;
 
-class TextTest : public ::testing::Test {
+class TextTest : public DisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    screen = SDL_SetVideoMode(240, 320, 32, SDL_SWSURFACE);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    screen_width = 240;
-    screen_height = 320;
-  }
-  static void TearDownTestSuite() {
-    screen = nullptr;
-    SDL_Quit();
-  }
-
   void SetUp() override {
     SDL_FillRect(screen, nullptr, 0);
     // Every printable character, width 4 (an advance of 5), except a few

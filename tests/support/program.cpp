@@ -1,5 +1,6 @@
 // Whole-program runs for the tests (see program.h).
 #include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <cerrno>
@@ -22,10 +23,6 @@ std::string read_file_text(const std::string& path) {
   return s.str();
 }
 
-static void write_file_text(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 TempMedia::TempMedia(const char* build_dir) {
   char pattern[] = "/tmp/quindle-test-XXXXXX";
