@@ -107,28 +107,6 @@ bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, const char** 
   return true;
 }
 
-void push_key(Uint8 type, int sym) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = (SDLKey)sym;
-  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
-}
-
-void push_button(Uint8 type, int x, int y) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = type;
-  e.button.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = (Uint16)x;
-  e.button.y = (Uint16)y;
-  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
-}
-
 template <class F>
 void for_frame(int frame, F f) {
   // events are sorted, so those of `frame` follow next_event's position
@@ -138,6 +116,28 @@ void for_frame(int frame, F f) {
 }
 
 }  // namespace
+
+void push_key_event(int type, int sym) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = (Uint8)type;
+  e.key.type = (Uint8)type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = (SDLKey)sym;
+  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+}
+
+void push_button_event(int type, int x, int y) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = (Uint8)type;
+  e.button.type = (Uint8)type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = (Uint16)x;
+  e.button.y = (Uint16)y;
+  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+}
 
 bool script_load(const char* path, char* err, int err_size) {
   events.clear();
@@ -193,10 +193,10 @@ void script_before_poll(int frame) {
   if (!loaded) return;
   for_frame(frame, [](const ScriptEvent& e) {
     switch (e.verb) {
-      case VERB_KEY: push_key(SDL_KEYDOWN, e.a); break;
-      case VERB_KEYUP: push_key(SDL_KEYUP, e.a); break;
-      case VERB_PRESS: push_button(SDL_MOUSEBUTTONDOWN, e.a, e.b); break;
-      case VERB_RELEASE: push_button(SDL_MOUSEBUTTONUP, e.a, e.b); break;
+      case VERB_KEY: push_key_event(SDL_KEYDOWN, e.a); break;
+      case VERB_KEYUP: push_key_event(SDL_KEYUP, e.a); break;
+      case VERB_PRESS: push_button_event(SDL_MOUSEBUTTONDOWN, e.a, e.b); break;
+      case VERB_RELEASE: push_button_event(SDL_MOUSEBUTTONUP, e.a, e.b); break;
       case VERB_LAG: clock_advance((uint32_t)e.a); break;
       default: break;
     }

@@ -16,4 +16,8 @@ bool record_open(const char* path);
 void record_event(int frame, int sdl_type, int sym, int x, int y);
 // Ends the recording with an "end" line at the last frame run.
 void record_close(int frame);
+// Queue a key (SDL_KEYDOWN / SDL_KEYUP) or left-button (SDL_MOUSEBUTTONDOWN /
+// SDL_MOUSEBUTTONUP) event as if the player had made it.
+void push_key_event(int sdl_type, int sym);
+void push_button_event(int sdl_type, int x, int y);
 extern int script_frame;              // frame number of the main loop (1 = first)

@@ -123,29 +123,9 @@ inline void frames(int n) {
   for (int i = 0; i < n; i++) frame();
 }
 
-inline void push_key_event(Uint8 type, int sym) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = type;
-  e.key.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = (SDLKey)sym;
-  SDL_PushEvent(&e);
-}
 inline void key_press(int sym) { push_key_event(SDL_KEYDOWN, sym); }
 inline void key_release(int sym) { push_key_event(SDL_KEYUP, sym); }
 
-inline void push_button_event(Uint8 type, int x, int y) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = type;
-  e.button.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = (Uint16)x;
-  e.button.y = (Uint16)y;
-  SDL_PushEvent(&e);
-}
 inline void stylus_press(int x, int y) { push_button_event(SDL_MOUSEBUTTONDOWN, x, y); }
 inline void stylus_release(int x, int y) { push_button_event(SDL_MOUSEBUTTONUP, x, y); }
 
