@@ -33,10 +33,7 @@ void draw_piece() { piece_sprite.ChooseBlit((int)piece_frame); }
 // The game background zooms in over the banner.
 static void start_background_transition() {
   play_sfx(SFX_LEVEL_N, 2);
-  screen_screen2(0);
-  game_background.Blit();
-  screen_screen2(1);
-  screen2_screen(0);
+  prepare_layers([] { game_background.Blit(); });
   fade.duration = frame_rate;
   fade.type = 6;
   fade.direction = 1;
@@ -50,11 +47,10 @@ static void start_background_transition() {
 
 // The board fades in over the background.
 static void start_board_transition() {
-  screen_screen2(0);
-  game_background.Blit();
-  draw_board();
-  screen_screen2(1);
-  screen2_screen(0);
+  prepare_layers([] {
+    game_background.Blit();
+    draw_board();
+  });
   fade.duration = frame_rate;
   fade.type = 1;
   fade.zoom_alpha = 1;

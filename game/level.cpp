@@ -11,6 +11,7 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/screens.h"
 
 int level_table[11][11][31];
 Board board;
@@ -65,10 +66,7 @@ static int level_index() {
 
 void lay_out_level() {
   play_sfx(SFX_LEVEL, 2);
-  screen_screen2(0);
-  draw_level_banner();
-  screen_screen2(1);
-  screen2_screen(0);
+  prepare_layers(draw_level_banner);
 
   fade.duration = frame_rate;
   fade.type = 6;
