@@ -360,6 +360,15 @@ static const Uint32 RGBA_R = 0xff000000, RGBA_G = 0x00ff0000, RGBA_B = 0x0000ff0
 // takes, asked of zoomSurface itself on a strip of n pixels holding their
 // own indexes, so the mapping is zoomSurface's to the last pixel.
 static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
+  // A zoom's last frames ask for the same mapping again and again.
+  static int known_n[2] = {-1, -1};
+  static double known_factor[2];
+  static std::vector<int> known[2];
+  if (known_n[across] == n && known_factor[across] == factor) {
+    map = known[across];
+    return true;
+  }
+  known_n[across] = -1;
   SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, across ? n : 1, across ? 1 : n, 32,
                                             RGBA_R, RGBA_G, RGBA_B, RGBA_A);
   if (!strip) return false;
@@ -377,6 +386,7 @@ static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
     map[i] = (int)(v < (Uint32)n ? v : 0);
   }
   SDL_FreeSurface(z);
+  if (ok) known_n[across] = n, known_factor[across] = factor, known[across] = map;
   return ok;
 }
 
@@ -395,17 +405,56 @@ static inline Uint32 widen(Uint32 v) {
          widen_table[2][(v >> widen_shift[2]) & widen_mask[2]];
 }
 
-// widen() for 5-6-5 pixels, with the fields' places known to the compiler.
-static void widen_row_565(const Uint8* from, const int* columns, Uint16* shown, Uint32* to,
-                          int n) {
-  const Uint32* low = widen_shift[0] == 0 ? widen_table[0] : widen_table[2];
-  const Uint32* high = widen_shift[0] == 0 ? widen_table[2] : widen_table[0];
-  const Uint32* green = widen_table[1];
-  for (int x = 0; x < n; ++x) {
-    Uint16 v = ((const Uint16*)from)[columns[x]];
-    shown[x] = v;
-    to[x] = low[v & 31] | green[(v >> 5) & 63] | high[v >> 11];
+// Whether each field's small table is the field moved to a place of its own
+// with bits that never change (SDL's conversion shifts the fields up and sets
+// the alpha byte): then a row widens with shifts, eight pixels at a time.
+static bool widen_shifts = false;
+static int widen_move[3];  // how far each field moves left (negative: right)
+static Uint32 widen_fixed;
+
+static void find_widen_shifts() {
+  widen_shifts = rgba_widens;
+  widen_fixed = 0;
+  for (int i = 0; i < 3 && widen_shifts; ++i) {
+    Uint32 fixed = widen_table[i][0], one = widen_table[i][1] ^ fixed;
+    int to = 0;
+    while (to < 32 && one != (1u << to)) ++to;
+    widen_shifts = to < 32;
+    for (Uint32 k = 0; k <= widen_mask[i] && widen_shifts; ++k) {
+      Uint64 moved = (Uint64)k << to;
+      widen_shifts = moved <= 0xffffffffu && !(fixed & moved) &&
+                     widen_table[i][k] == (fixed | (Uint32)moved);
+    }
+    widen_move[i] = to - widen_shift[i];
+    widen_fixed |= fixed;
   }
+}
+
+// A row of 16-bit values into zoomSurface's RGBA pixels.
+static void widen_row(const Uint16* from, Uint32* to, int n) {
+  int x = 0;
+#ifdef __SSE2__
+  if (widen_shifts) {
+    __m128i fixed = _mm_set1_epi32((int)widen_fixed), zero = _mm_setzero_si128();
+    __m128i mask[3], left[3], right[3];
+    for (int i = 0; i < 3; ++i) {
+      mask[i] = _mm_set1_epi32((int)(widen_mask[i] << widen_shift[i]));
+      left[i] = _mm_cvtsi32_si128(widen_move[i] > 0 ? widen_move[i] : 0);
+      right[i] = _mm_cvtsi32_si128(widen_move[i] < 0 ? -widen_move[i] : 0);
+    }
+    for (; x + 8 <= n; x += 8) {
+      __m128i v = _mm_loadu_si128((const __m128i*)(from + x));
+      for (int h = 0; h < 2; ++h) {
+        __m128i w = h ? _mm_unpackhi_epi16(v, zero) : _mm_unpacklo_epi16(v, zero), out = fixed;
+        for (int i = 0; i < 3; ++i)
+          out = _mm_or_si128(
+              out, _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(w, mask[i]), left[i]), right[i]));
+        _mm_storeu_si128((__m128i*)(to + x + 4 * h), out);
+      }
+    }
+  }
+#endif
+  for (; x < n; ++x) to[x] = widen(from[x]);
 }
 
 // What zoomSurface's conversion of a 16-bit picture into RGBA makes of each
@@ -424,7 +473,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
     return table.data();
   table.clear();
   ++rgba_version;
-  rgba_widens = false;
+  rgba_widens = widen_shifts = false;
   SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
                                           f->Bmask, 0);
   SDL_Surface* out =
@@ -452,6 +501,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
           widen_table[i][k] = table[k << field_shifts[i]];
       }
       for (int v = 0; v < 65536 && rgba_widens; ++v) rgba_widens = table[v] == widen((Uint32)v);
+      find_widen_shifts();
     }
   }
   if (all) SDL_FreeSurface(all);
@@ -508,11 +558,19 @@ static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f
 
 // The kept buffer of the scaled picture; layer 2 is a surface over it. On a
 // 16-bit display a second buffer holds what SDL would draw for each of its
-// pixels, when that is known.
+// pixels, when that is known; at full size that is layer 1 itself.
 static Uint8* zoom_pixels = nullptr;
 static size_t zoom_capacity = 0;
 static std::vector<Uint16> zoom_drawn;
 static bool zoom_drawn_ready = false;
+static bool zoom_drawn_is_layer1 = false;
+
+static bool is_identity(const std::vector<int>& map, int n) {
+  if ((int)map.size() != n) return false;
+  for (int i = 0; i < n; ++i)
+    if (map[i] != i) return false;
+  return true;
+}
 
 static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   int bpp = src->format->BytesPerPixel;
@@ -522,12 +580,17 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   std::vector<int> columns, rows;
   if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
   if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
+  // Factors that scale nothing map every pixel onto itself: rows are then
+  // copied, or widened, whole.
+  bool identity = is_identity(columns, src->w) && is_identity(rows, src->h);
   const Uint32* table = bpp == 2 ? rgba_of_16bit(src) : nullptr;
   if (bpp == 2 && !table) return false;
   const Uint16* drawn = nullptr;
   if (bpp == 2 && screen && same_format(src->format, screen->format))
     drawn = drawn_of_16bit(table, screen->format);
-  if (drawn) zoom_drawn.resize((size_t)dw * dh);
+  bool widens = drawn && drawn_unchanged && rgba_widens;
+  bool drawn_is_src = widens && identity && !SDL_MUSTLOCK(src);
+  if (drawn && !drawn_is_src) zoom_drawn.resize((size_t)dw * dh);
   size_t need = (size_t)dw * dh * 4;
   if (need > zoom_capacity) {
     free(zoom_pixels);
@@ -546,19 +609,17 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   for (int y = 0; y < dh; ++y) {
     const Uint8* from = (const Uint8*)src->pixels + rows[y] * src->pitch;
     Uint32* to = (Uint32*)(zoom_pixels + (size_t)y * dw * 4);
-    if (bpp == 4) {
+    if (bpp == 4 && identity) {
+      memcpy(to, from, (size_t)dw * 4);
+    } else if (bpp == 4) {
       for (int x = 0; x < dw; ++x) to[x] = ((const Uint32*)from)[columns[x]];
-    } else if (drawn && drawn_unchanged && rgba_widens) {
+    } else if (drawn_is_src) {
+      widen_row((const Uint16*)from, to, dw);
+    } else if (widens) {
       // The common case: small tables only, and what is drawn is the value.
       Uint16* shown = &zoom_drawn[(size_t)y * dw];
-      if (widen_shift[1] == 5 && widen_shift[0] + widen_shift[2] == 11 && widen_mask[1] == 63)
-        widen_row_565(from, columns.data(), shown, to, dw);
-      else
-        for (int x = 0; x < dw; ++x) {
-          Uint16 v = ((const Uint16*)from)[columns[x]];
-          shown[x] = v;
-          to[x] = widen(v);
-        }
+      for (int x = 0; x < dw; ++x) shown[x] = ((const Uint16*)from)[columns[x]];
+      widen_row(shown, to, dw);
     } else if (drawn) {
       Uint16* shown = &zoom_drawn[(size_t)y * dw];
       for (int x = 0; x < dw; ++x) {
@@ -572,6 +633,7 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   }
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
   zoom_drawn_ready = drawn != nullptr;
+  zoom_drawn_is_layer1 = drawn_is_src;
   return true;
 }
 
@@ -579,7 +641,7 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
 bool zoom_into_layer2(double fx, double fy) {
   if (screen2[2]) SDL_FreeSurface(screen2[2]);
   screen2[2] = nullptr;
-  zoom_drawn_ready = false;
+  zoom_drawn_ready = zoom_drawn_is_layer1 = false;
   if (!screen2[1]) return false;
   if (!zoom_directly(screen2[1], fx, fy))
     screen2[2] = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
@@ -600,10 +662,12 @@ static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {
   // whatever the surface's alpha; what that draws is known pixel by pixel.
   int x, y;
   SDL_Surface* z = screen2[2];
+  const Uint8* drawn = zoom_drawn_is_layer1 ? (const Uint8*)screen2[1]->pixels
+                                            : (const Uint8*)zoom_drawn.data();
+  int pitch = zoom_drawn_is_layer1 ? screen2[1]->pitch : z->w * 2;
   if (zoom_drawn_ready && z->pixels == zoom_pixels && display_unclipped() &&
       copies_plainly(screen2[0]) && slide_position(f, a, b, x, y) &&
-      paste_pixels((const Uint8*)zoom_drawn.data(), z->w * 2, z->w, z->h, SDL_ALPHA_OPAQUE, x, y,
-                   screen2[0]))
+      paste_pixels(drawn, pitch, z->w, z->h, SDL_ALPHA_OPAQUE, x, y, screen2[0]))
     return;
   draw_over_old(f, 2, a, b);
 }
