@@ -405,52 +405,74 @@ static inline Uint32 widen(Uint32 v) {
          widen_table[2][(v >> widen_shift[2]) & widen_mask[2]];
 }
 
-// Whether each field's small table is the field moved to a place of its own
-// with bits that never change (SDL's conversion shifts the fields up and sets
-// the alpha byte): then a row widens with shifts, eight pixels at a time.
-static bool widen_shifts = false;
-static int widen_move[3];  // how far each field moves left (negative: right)
+// Whether each field's small table puts a byte of its own, floor(k m / 4096)
+// for the field's value k, into the RGBA pixel, over bits that never change
+// (SDL's conversion scales each field up to 0..255 and sets the alpha byte):
+// then a row widens with multiplications, eight pixels at a time.
+static bool widen_multiplies = false;
+static int widen_byte[3];     // which byte of the pixel each field fills
+static Uint16 widen_factor[3];
 static Uint32 widen_fixed;
 
-static void find_widen_shifts() {
-  widen_shifts = rgba_widens;
+static void find_widen_factors() {
+  widen_multiplies = rgba_widens;
   widen_fixed = 0;
-  for (int i = 0; i < 3 && widen_shifts; ++i) {
-    Uint32 fixed = widen_table[i][0], one = widen_table[i][1] ^ fixed;
-    int to = 0;
-    while (to < 32 && one != (1u << to)) ++to;
-    widen_shifts = to < 32;
-    for (Uint32 k = 0; k <= widen_mask[i] && widen_shifts; ++k) {
-      Uint64 moved = (Uint64)k << to;
-      widen_shifts = moved <= 0xffffffffu && !(fixed & moved) &&
-                     widen_table[i][k] == (fixed | (Uint32)moved);
+  for (int i = 0; i < 3 && widen_multiplies; ++i) {
+    const Uint32* t = widen_table[i];
+    Uint32 changed = 0;
+    for (Uint32 k = 1; k <= widen_mask[i]; ++k) changed |= t[k] ^ t[0];
+    int byte = 0;
+    while (byte < 3 && !(changed & (0xffu << (8 * byte)))) ++byte;
+    widen_byte[i] = byte;
+    Uint32 lane = 0xffu << (8 * byte);
+    widen_multiplies = widen_mask[i] > 0 && !(changed & ~lane) && !(t[0] & lane);
+    if (!widen_multiplies) break;
+    widen_fixed |= t[0];
+    // The narrowest factor that reaches every entry, then checked exactly.
+    Uint32 m = 0;
+    for (Uint32 k = 1; k <= widen_mask[i]; ++k) {
+      Uint32 want = (t[k] & lane) >> (8 * byte), least = (want * 4096 + k - 1) / k;
+      if (least > m) m = least;
     }
-    widen_move[i] = to - widen_shift[i];
-    widen_fixed |= fixed;
+    widen_multiplies = m < 65536;
+    for (Uint32 k = 0; k <= widen_mask[i] && widen_multiplies; ++k)
+      widen_multiplies = ((k * m) >> 12) == (t[k] & lane) >> (8 * byte);
+    widen_factor[i] = (Uint16)m;
   }
 }
+
+#ifdef __SSE2__
+// floor(k m / 4096) for the field at `shift` of eight pixels, from the two
+// halves of the product.
+static inline __m128i widen_field(__m128i v, __m128i shift, __m128i mask, __m128i factor) {
+  __m128i k = _mm_and_si128(_mm_srl_epi16(v, shift), mask);
+  return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(k, factor), 4),
+                      _mm_srli_epi16(_mm_mullo_epi16(k, factor), 12));
+}
+#endif
 
 // A row of 16-bit values into zoomSurface's RGBA pixels.
 static void widen_row(const Uint16* from, Uint32* to, int n) {
   int x = 0;
 #ifdef __SSE2__
-  if (widen_shifts) {
-    __m128i fixed = _mm_set1_epi32((int)widen_fixed), zero = _mm_setzero_si128();
-    __m128i mask[3], left[3], right[3];
-    for (int i = 0; i < 3; ++i) {
-      mask[i] = _mm_set1_epi32((int)(widen_mask[i] << widen_shift[i]));
-      left[i] = _mm_cvtsi32_si128(widen_move[i] > 0 ? widen_move[i] : 0);
-      right[i] = _mm_cvtsi32_si128(widen_move[i] < 0 ? -widen_move[i] : 0);
-    }
+  // Red, green and blue in bytes 0, 1 and 2, as on little-endian machines:
+  // the pixels' low and high halves are made apart, then interleaved.
+  if (widen_multiplies && widen_byte[0] == 0 && widen_byte[1] == 1 && widen_byte[2] == 2) {
+    __m128i low = _mm_set1_epi16((short)(widen_fixed & 0xffff));
+    __m128i high = _mm_set1_epi16((short)(widen_fixed >> 16));
+    __m128i mask_r = _mm_set1_epi16((short)widen_mask[0]), factor_r = _mm_set1_epi16((short)widen_factor[0]);
+    __m128i mask_g = _mm_set1_epi16((short)widen_mask[1]), factor_g = _mm_set1_epi16((short)widen_factor[1]);
+    __m128i mask_b = _mm_set1_epi16((short)widen_mask[2]), factor_b = _mm_set1_epi16((short)widen_factor[2]);
+    __m128i shift_r = _mm_cvtsi32_si128(widen_shift[0]), shift_g = _mm_cvtsi32_si128(widen_shift[1]);
+    __m128i shift_b = _mm_cvtsi32_si128(widen_shift[2]);
     for (; x + 8 <= n; x += 8) {
       __m128i v = _mm_loadu_si128((const __m128i*)(from + x));
-      for (int h = 0; h < 2; ++h) {
-        __m128i w = h ? _mm_unpackhi_epi16(v, zero) : _mm_unpacklo_epi16(v, zero), out = fixed;
-        for (int i = 0; i < 3; ++i)
-          out = _mm_or_si128(
-              out, _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(w, mask[i]), left[i]), right[i]));
-        _mm_storeu_si128((__m128i*)(to + x + 4 * h), out);
-      }
+      __m128i red = widen_field(v, shift_r, mask_r, factor_r);
+      __m128i green = widen_field(v, shift_g, mask_g, factor_g);
+      __m128i lo = _mm_or_si128(low, _mm_or_si128(red, _mm_slli_epi16(green, 8)));
+      __m128i hi = _mm_or_si128(high, widen_field(v, shift_b, mask_b, factor_b));
+      _mm_storeu_si128((__m128i*)(to + x), _mm_unpacklo_epi16(lo, hi));
+      _mm_storeu_si128((__m128i*)(to + x + 4), _mm_unpackhi_epi16(lo, hi));
     }
   }
 #endif
@@ -473,7 +495,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
     return table.data();
   table.clear();
   ++rgba_version;
-  rgba_widens = widen_shifts = false;
+  rgba_widens = widen_multiplies = false;
   SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
                                           f->Bmask, 0);
   SDL_Surface* out =
@@ -501,7 +523,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
           widen_table[i][k] = table[k << field_shifts[i]];
       }
       for (int v = 0; v < 65536 && rgba_widens; ++v) rgba_widens = table[v] == widen((Uint32)v);
-      find_widen_shifts();
+      find_widen_factors();
     }
   }
   if (all) SDL_FreeSurface(all);
