@@ -10,15 +10,11 @@
 
 #include "platform/hss.h"
 #include "tests/sound_media.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 const int RATE = 22050;
-
-std::string temp_dir() {
-  char name[] = "/tmp/hss_test_XXXXXX";
-  return std::string(mkdtemp(name)) + "/";
-}
 
 void write_file(const std::string& path, const Bytes& b) {
   std::ofstream(path, std::ios::binary).write((const char*)b.data(), b.size());
@@ -234,6 +230,18 @@ TEST(HssRender, VolumeChangeReachesMusicAlreadyPlaying) {
   for (size_t i = 0; i < ref.size(); i++) ASSERT_EQ(out[i], ref[i] * 16 / 64) << i;
 }
 
+// With the music at volume 0, the first `rendered` frames hold only the effect,
+// `wave_frames` of them at `value`; at full volume the music is heard after it.
+void expect_effect_then_music(hssSpeaker& s, hssMusic& m, hssSound& e, int rendered,
+                              int wave_frames, int value) {
+  s.volumeMusics(0);
+  s.playMusic(&m, 0);
+  s.playSound(&e, 1);
+  EXPECT_TRUE(frames_equal(render(s, rendered), 0, wave_frames, value));
+  s.volumeMusics(64);
+  EXPECT_GT(energy(render(s, 2000)), 0);
+}
+
 // The caller frees its bytes right after the call (load_copy also scribbles over
 // them first): what plays must be the library's own copy.
 TEST(HssLoad, MemoryIsCopiedSoTheCallerMayFreeIt) {
@@ -242,12 +250,7 @@ TEST(HssLoad, MemoryIsCopiedSoTheCallerMayFreeIt) {
   hssSound e;
   ASSERT_EQ(load_copy(m, make_module()), 0);
   ASSERT_EQ(load_copy(e, constant_wave(5000, 100)), 0);
-  s.volumeMusics(0);
-  s.playMusic(&m, 0);
-  s.playSound(&e, 1);
-  EXPECT_TRUE(frames_equal(render(s, 100), 0, 100, 5000));
-  s.volumeMusics(64);
-  EXPECT_GT(energy(render(s, 2000)), 0);
+  expect_effect_then_music(s, m, e, 100, 100, 5000);
 }
 
 // Patterns named only by an order slot past the song's end still lie in the file,
@@ -298,7 +301,8 @@ TEST(HssLoad, UnreadableDataIsRefusedOnceAndPlaysNothing) {
 }
 
 TEST(HssLoad, FilesByUtf16PathIncludingNonAsciiNames) {
-  std::string dir = temp_dir();
+  TempDir temp("hss_test");
+  const std::string& dir = temp.dir();
   write_file(dir + "m\xc3\xbczik.mod", make_module());
   write_file(dir + "klang\xe2\x82\xac.wav", constant_wave(7000, 50));
   std::u16string mod_path = utf16(dir) + u"m\u00fczik.mod", wav_path = utf16(dir) + u"klang\u20ac.wav";
@@ -307,16 +311,12 @@ TEST(HssLoad, FilesByUtf16PathIncludingNonAsciiNames) {
   hssSound e;
   ASSERT_EQ(m.load(u16(mod_path)), 0);
   ASSERT_EQ(e.load(u16(wav_path)), 0);
-  s.volumeMusics(0);
-  s.playMusic(&m, 0);
-  s.playSound(&e, 1);
-  EXPECT_TRUE(frames_equal(render(s, 60), 0, 50, 7000));
-  s.volumeMusics(64);
-  EXPECT_GT(energy(render(s, 2000)), 0);
+  expect_effect_then_music(s, m, e, 60, 50, 7000);
 }
 
 TEST(HssLoad, MissingFilesAreReportedWithTheirPath) {
-  std::string dir = temp_dir();
+  TempDir temp("hss_test");
+  const std::string& dir = temp.dir();
   std::u16string mod_path = utf16(dir + "none.mod"), wav_path = utf16(dir + "none.wav");
   hssMusic m;
   hssSound e;

@@ -69,14 +69,20 @@ class InGameMenu : public ::testing::Test {
     current_level = 1;
   }
 
-  // Play at rest on a row of numbers, with one move that can be taken back.
-  void rest_with_one_record() {
+  // Level 1 as a row of 2s from the start at the top left, played up to its
+  // play phase with the piece at rest on the start.
+  void play_on_a_row_of_twos() {
     const char* rows[10] = {"S2222.....", "..........", "..........", "..........",
                             "..........", "..........", "..........", "..........",
                             "..........", ".........G"};
     set_level(1, rows);
     start_level();
     ASSERT_TRUE(run_until_phase("faza6"));
+  }
+
+  // Play at rest on a row of numbers, with one move that can be taken back.
+  void rest_with_one_record() {
+    ASSERT_NO_FATAL_FAILURE(play_on_a_row_of_twos());
     ASSERT_EQ(can_move(1, 0, DIR_RIGHT, 1), 1);
     start_move(DIR_RIGHT);
     while (move_direction != 0) glide_right();
@@ -370,12 +376,7 @@ TEST_F(InGameMenu, QuestionShowsItsLines) {
 }
 
 TEST_F(InGameMenu, NoResumesAGlideWhereItStopped) {
-  const char* rows[10] = {"S2222.....", "..........", "..........", "..........",
-                          "..........", "..........", "..........", "..........",
-                          "..........", ".........G"};
-  set_level(1, rows);
-  start_level();
-  ASSERT_TRUE(run_until_phase("faza6"));
+  ASSERT_NO_FATAL_FAILURE(play_on_a_row_of_twos());
   input.keys[KEY_RIGHT] = 1;
   frames(3);
   input.keys[KEY_RIGHT] = 0;
@@ -411,12 +412,7 @@ TEST_F(InGameMenu, NoResumesAGlideWhereItStopped) {
 }
 
 TEST_F(InGameMenu, HeldRestartKeyConfirmsAfterTheInputDelay) {
-  const char* rows[10] = {"S2222.....", "..........", "..........", "..........",
-                          "..........", "..........", "..........", "..........",
-                          "..........", ".........G"};
-  set_level(1, rows);
-  start_level();
-  ASSERT_TRUE(run_until_phase("faza6"));
+  ASSERT_NO_FATAL_FAILURE(play_on_a_row_of_twos());
   input.keys[KEY_RIGHT] = 1;
   frames(8);
   input.keys[KEY_RIGHT] = 0;

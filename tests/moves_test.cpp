@@ -66,18 +66,25 @@ void neighbour(int direction, int* x, int* y) {
   *y = 4 + dy;
 }
 
+// Lays case c out: the piece on the source at (4, 4), the target beside it in
+// the move's direction (at *tx, *ty), the extra cells, and a move in progress
+// (down, 5 ticks left) for the committing step to end.
+void lay_out_move(const MoveCase& c, int* tx, int* ty) {
+  clean_game(1, 8, 16);
+  neighbour(c.direction, tx, ty);
+  board[4][4] = c.source;
+  board[*tx][*ty] = c.target;
+  for (int i = 0; i < c.extra_cells; i++) board[0][i] = 7;
+  put_piece(4, 4);
+  move_direction = DIR_DOWN;
+  move_ticks_left = 5;
+}
+
 TEST_F(MovesTest, TableOfMovesWithoutCommit) {
   for (const MoveCase& c : move_cases) {
     SCOPED_TRACE(c.name);
-    clean_game(1, 8, 16);
     int tx, ty;
-    neighbour(c.direction, &tx, &ty);
-    board[4][4] = c.source;
-    board[tx][ty] = c.target;
-    for (int i = 0; i < c.extra_cells; i++) board[0][i] = 7;
-    put_piece(4, 4);
-    move_direction = DIR_DOWN;  // left alone without commit
-    move_ticks_left = 5;
+    lay_out_move(c, &tx, &ty);  // the move in progress is left alone without commit
     EXPECT_EQ(can_move(tx, ty, c.direction, 0), c.legal);
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(move_direction, DIR_DOWN);
@@ -90,15 +97,8 @@ TEST_F(MovesTest, TableOfMovesWithoutCommit) {
 TEST_F(MovesTest, TableOfMovesWithCommit) {
   for (const MoveCase& c : move_cases) {
     SCOPED_TRACE(c.name);
-    clean_game(1, 8, 16);
     int tx, ty;
-    neighbour(c.direction, &tx, &ty);
-    board[4][4] = c.source;
-    board[tx][ty] = c.target;
-    for (int i = 0; i < c.extra_cells; i++) board[0][i] = 7;
-    put_piece(4, 4);
-    move_direction = DIR_DOWN;
-    move_ticks_left = 5;
+    lay_out_move(c, &tx, &ty);
     int result = can_move(tx, ty, c.direction, 1);
     EXPECT_EQ(result, c.legal);
     bool source_refuses = is_arrow(c.source) && arrow_direction(c.source) != c.direction;

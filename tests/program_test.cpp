@@ -145,31 +145,39 @@ TEST(Program, ShortRunWritesOneTraceLineAFrame) {
   EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 12) << first;
 }
 
-TEST(Program, TraceShowsTheSettingsFiles) {
+// The settings files as the first frame's trace shows them.
+struct SettingsCase {
+  const char* name;
+  const char *opt, *cont;
+  int level, sound_on, music_level, sfx_level;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class TraceOfSettings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(TraceOfSettings, ShowsTheSettingsFiles) {
+  const SettingsCase& c = GetParam();
   TempMedia media;
-  media.write("opt.tll", "3 4 0 1 0");
-  media.write("cont.tll", "12");
+  media.write("opt.tll", c.opt);
+  media.write("cont.tll", c.cont);
   ProgramRun run = run_program(media, "1 end\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.trace.size(), 1u);
-  EXPECT_EQ(run.trace[0].level, 12);
-  EXPECT_EQ(run.trace[0].sound_on, 0);
-  EXPECT_EQ(run.trace[0].music_level, 0) << "sound off: the levels stay 0";
-  EXPECT_EQ(run.trace[0].sfx_level, 0);
+  EXPECT_EQ(run.trace[0].level, c.level);
+  EXPECT_EQ(run.trace[0].sound_on, c.sound_on);
+  EXPECT_EQ(run.trace[0].music_level, c.music_level);
+  EXPECT_EQ(run.trace[0].sfx_level, c.sfx_level);
 }
 
-TEST(Program, OutOfRangeSettingsAreBroughtIntoRange) {
-  TempMedia media;
-  media.write("opt.tll", "12 -3 0 0 5");
-  media.write("cont.tll", "45");
-  ProgramRun run = run_program(media, "1 end\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(run.trace.size(), 1u);
-  EXPECT_EQ(run.trace[0].level, 30);
-  EXPECT_EQ(run.trace[0].sound_on, 1);
-  EXPECT_EQ(run.trace[0].music_level, 8 * 16);
-  EXPECT_EQ(run.trace[0].sfx_level, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Program, TraceOfSettings,
+    ::testing::Values(
+        // sound off: the levels stay 0
+        SettingsCase{"AsWritten", "3 4 0 1 0", "12", 12, 0, 0, 0},
+        // out of range: brought into range
+        SettingsCase{"OutOfRangeBroughtIntoRange", "12 -3 0 0 5", "45", 30, 1, 8 * 16, 0}),
+    [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
 
 // `lag` frames of exactly one period: every frame ends on its deadline and so late.
 std::string lag_script(int lagged_frames, int last) {
