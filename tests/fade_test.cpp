@@ -647,6 +647,86 @@ void scramble(SDL_Surface* s, Uint32 seed) {
     }
 }
 
+// zoomSurface's picture at factors 1.0 is layer 1 itself: at 32 bits the
+// same pixel values, at 16 bits what SDL's blit makes of them in RGBA (the
+// conversion zoomSurface itself makes first), in every state a layer may be in.
+TEST_P(Fades, FullSizeZoomIsLayer1UnscaledInEveryState) {
+  for (auto size : {std::make_pair(40, 30), std::make_pair(37, 23)}) {
+    open(size.first, size.second);
+    scramble(screen2[1], 11);
+    for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED}) {
+      SCOPED_TRACE(testing::Message() << W << "x" << H << " state " << state);
+      set_state(screen2[1], state);
+      SDL_Surface* z = zoomSurface(screen2[1], 1.0, 1.0, SMOOTHING_OFF);
+      ASSERT_NE(z, nullptr);
+      ASSERT_EQ(z->w, W);
+      ASSERT_EQ(z->h, H);
+      ASSERT_EQ(z->format->BitsPerPixel, 32);
+      SDL_Surface* want = screen2[1];
+      if (GetParam() == 16) {
+        want = SDL_CreateRGBSurface(SDL_SWSURFACE, W, H, 32, z->format->Rmask, z->format->Gmask,
+                                    z->format->Bmask, z->format->Amask);
+        ASSERT_NE(want, nullptr);
+        SDL_BlitSurface(screen2[1], nullptr, want, nullptr);
+      }
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) ASSERT_EQ(raw(z, x, y), raw(want, x, y)) << x << "," << y;
+      if (want != screen2[1]) SDL_FreeSurface(want);
+      SDL_FreeSurface(z);
+      EXPECT_TRUE(zoom_into_layer2(1.0, 1.0));
+      SDL_FreeSurface(expect_zoomed(1.0, 1.0, "full size"));
+    }
+  }
+}
+
+// Every 16-bit value (and varied 32-bit ones) through the scaling, unscaled
+// and scaled, as zoomSurface converts it.
+TEST_P(Fades, ZoomConvertsEveryPixelValueAsZoomSurface) {
+  open(256, 256);
+  if (GetParam() == 16)
+    for (int v = 0; v < 65536; ++v) set_raw(screen2[1], v & 255, v >> 8, (Uint32)v);
+  else
+    scramble(screen2[1], 12);
+  for (auto f : {std::make_pair(1.0, 1.0), std::make_pair(1.0, 0.5), std::make_pair(0.7, 1.0)}) {
+    std::string what = "factors " + testing::PrintToString(f);
+    EXPECT_TRUE(zoom_into_layer2(f.first, f.second)) << what;
+    SDL_FreeSurface(expect_zoomed(f.first, f.second, what));
+  }
+}
+
+// A zoom at full size from the first frame: layer 1 slides in, fading or not,
+// and each frame is what SDL draws for layer 0, zoomSurface's picture, its
+// alpha and the blit at the slide position, up to the end of the slide.
+TEST_P(Fades, FullSizeZoomDrawsAsZoomSurfaceAndBlit) {
+  for (auto size : {std::make_pair(40, 30), std::make_pair(37, 23)})
+    for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED}) {
+      open(size.first, size.second);
+      scramble(screen2[0], 13);
+      scramble(screen2[1], 14);
+      set_state(screen2[1], state);
+      for (int zoom_alpha : {0, 1})
+        for (const Slide& s : slides) {
+          SCOPED_TRACE(testing::Message() << W << "x" << H << " state " << state << " direction "
+                                          << s.direction << " alpha " << zoom_alpha);
+          class fade f;
+          f.type = 6, f.direction = s.direction, f.distance_a = 12, f.distance_b = 8;
+          f.duration = 4, f.zoom_x = f.zoom_y = 1.0, f.zoom_alpha = zoom_alpha;
+          f.start();
+          const int alphas[] = {63, 127, 191, 255, 255};
+          for (int c = 1; c <= 5; ++c) {
+            f.maluj();
+            int alpha = zoom_alpha ? alphas[c - 1] : 255;
+            SDL_Surface* want = expect_zoomed(1.0, 1.0, frame_name(c), alpha);
+            ASSERT_NE(want, nullptr);
+            if (zoom_alpha) SDL_SetAlpha(want, SDL_SRCALPHA, (Uint8)alpha);
+            expect_screen(over_old(want, s.x[c - 1], s.y[c - 1]), frame_name(c));
+            SDL_FreeSurface(want);
+            if (HasFailure()) return;
+          }
+        }
+    }
+}
+
 TEST_P(Fades, CrossFadeEqualsSdlAtEveryAlpha) {
   scramble(screen2[0], 1);
   scramble(screen2[1], 2);
