@@ -82,6 +82,25 @@ void BM_zoom_full_size(benchmark::State& state) {
   }
 }
 
+// A zoom that starts at full size: halfway it blends layer 1 unscaled, at
+// alpha 127, halfway slid in.
+void BM_zoom_unscaled_halfway(benchmark::State& state) {
+  if (!use_display((int)state.range(0), (int)state.range(1), (int)state.range(2))) {
+    state.SkipWithError("no display");
+    return;
+  }
+  class fade f;
+  f.zoom_x = f.zoom_y = 1.0;
+  f.type = 6, f.duration = 20, f.direction = 1, f.distance_a = 110, f.zoom_alpha = 1;
+  f.start();
+  for (auto _ : state) {
+    f.counter = 10;
+    f.finished = 0;
+    f.maluj();
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_layer_copy(benchmark::State& state) {
   if (!use_display((int)state.range(0), (int)state.range(1), (int)state.range(2))) {
     state.SkipWithError("no display");
@@ -126,6 +145,8 @@ BENCHMARK(BM_layer_copy)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
 BENCHMARK(BM_sprite_blit)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_zoom_full_size)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zoom_unscaled_halfway)->Apply(display_args)->ArgNames({"w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_fade_frame)->Apply(fade_args)->ArgNames({"effect", "w", "h", "bpp"})
     ->Unit(benchmark::kMicrosecond);
