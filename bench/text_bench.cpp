@@ -64,14 +64,20 @@ void make_menu_font(Font& f, int scale) {
   f.frame_h = (float)f.image_h;
 }
 
+// Opens the display of the case's (depth, scale) arguments at 240 x 320 times the
+// scale; skips the case when there is no such video mode.
+bool open_case_screen(benchmark::State& state) {
+  const int depth = (int)state.range(0), scale = (int)state.range(1);
+  if (open_screen(240 * scale, 320 * scale, depth)) return true;
+  state.SkipWithError("no video mode");
+  return false;
+}
+
 const char* const MENU[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
 
 void BM_menu_print_line(benchmark::State& state) {
-  const int depth = (int)state.range(0), scale = (int)state.range(1);
-  if (!open_screen(240 * scale, 320 * scale, depth)) {
-    state.SkipWithError("no video mode");
-    return;
-  }
+  const int scale = (int)state.range(1);
+  if (!open_case_screen(state)) return;
   Font font;
   make_menu_font(font, scale);
   int clicks = 0;
@@ -113,11 +119,8 @@ void tear_down_bursts() {
 // Five bursts started a frame apart and restarted as they run out, so the
 // frames measured cover every age of a burst.
 void BM_five_bursts_steady(benchmark::State& state) {
-  const int depth = (int)state.range(0), scale = (int)state.range(1);
-  if (!open_screen(240 * scale, 320 * scale, depth)) {
-    state.SkipWithError("no video mode");
-    return;
-  }
+  const int scale = (int)state.range(1);
+  if (!open_case_screen(state)) return;
   set_up_bursts(scale);
   int cell = 24 * scale;
   long particles = 0;
@@ -138,11 +141,8 @@ BENCHMARK(BM_five_bursts_steady)->Args({16, 1})->Args({32, 1})->Args({16, 2})->A
 // The busiest frame: five bursts at the end of their first second, when
 // nearly every particle they emit is still alive.
 void BM_five_bursts_peak(benchmark::State& state) {
-  const int depth = (int)state.range(0), scale = (int)state.range(1);
-  if (!open_screen(240 * scale, 320 * scale, depth)) {
-    state.SkipWithError("no video mode");
-    return;
-  }
+  const int scale = (int)state.range(1);
+  if (!open_case_screen(state)) return;
   set_up_bursts(scale);
   int cell = 24 * scale;
   long particles = 0;

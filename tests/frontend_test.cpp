@@ -13,6 +13,13 @@ namespace {
 const int kMenuLive = 40;       // the intro's opening is over by then
 const int kPlayAfterStart = 170;  // from a level's start to its play phase, with margin
 
+// Runs the script at `rate` frames per second: 20 as the game starts, or 15,
+// reached by eleven late frames in a row from frame 2.
+void at_frame_rate(Script& s, int rate) {
+  if (rate == 15)
+    for (int f = 2; f <= 12; f++) s.line(f, "lag 100");
+}
+
 // Selects main-menu entry `entry` with the down key from "New game" and chooses it;
 // returns the frame in which it is chosen.
 int choose_menu_entry(Script& s, int frame, int entry) {
@@ -358,9 +365,7 @@ TEST_P(EntryLength, FollowsTheFrameRate) {
     SCOPED_TRACE("rate " + std::to_string(rate));
     TempMedia media;
     Script s;
-    // Eleven late frames in a row lower the rate to 15.
-    if (rate == 15)
-      for (int f = 2; f <= 12; f++) s.line(f, "lag 100");
+    at_frame_rate(s, rate);
     int entered = choose_menu_entry(s, kMenuLive, c.entry);
     s.end(entered + 40);
     ProgramRun run = run_program(media, s.text());
@@ -385,8 +390,7 @@ TEST(EntryLength, IntroFromTheCredits) {
     SCOPED_TRACE("rate " + std::to_string(rate));
     TempMedia media;
     Script s;
-    if (rate == 15)
-      for (int f = 2; f <= 12; f++) s.line(f, "lag 100");
+    at_frame_rate(s, rate);
     int credits = choose_menu_entry(s, kMenuLive, 4);
     int back = credits + 30;
     s.tap_key(back, "x");
