@@ -24,7 +24,7 @@
 // delay, so the next key-down is taken at once. The last move lands on the goal
 // and the game starts the next level's banner in that same frame (at
 // FRAME + (moves-1)*G + 7); the line "# end FRAME" after the moves gives the
-// first frame after the last glide, where the lead's script can go on.
+// first frame after the last glide, where a longer script can go on.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
