@@ -402,6 +402,17 @@ bool hssSpeaker::music_playing() const {
   return impl->music && impl->music->active;
 }
 
+bool hss_data_fits(const void* data, size_t available) {
+  const unsigned char* d = static_cast<const unsigned char*>(data);
+  if (!d || available < 8) return false;
+  long size = 0;
+  if (memcmp(d, "RIFF", 4) == 0)
+    size = riff_size(d);
+  else if (available >= 1084)
+    size = module_size(d);
+  return size > 0 && size_t(size) <= available;
+}
+
 hssMusic::hssMusic() : impl(new Impl) {}
 hssMusic::~hssMusic() { delete impl; }
 

@@ -66,3 +66,8 @@ class hssSound {
   struct Impl;
   Impl* impl;
 };
+
+// Whether data of `available` bytes holds all that load(void*, bool) would read
+// from it: the whole wave or module its own header describes. Callers holding a
+// buffer of known size ask this first, since load itself has no size to go by.
+bool hss_data_fits(const void* data, size_t available);

@@ -84,6 +84,11 @@ static bool load_into(Target& target, const char* name) {
   }
   int index = find_entry(sound_archive, name);
   unsigned char* bytes = index >= 0 ? read_entry(sound_archive, index) : nullptr;
+  // A member cut short would have the library read past its end.
+  if (bytes && !hss_data_fits(bytes, (size_t)sound_archive.sizes[index])) {
+    free(bytes);
+    bytes = nullptr;
+  }
   if (!bytes) {
     fprintf(stderr, "Couldn't load %s\n", path);
     return false;

@@ -285,6 +285,39 @@ TEST_F(Sound, UnreadableArchiveMembersAreReportedAndLoadNothing) {
   EXPECT_EQ(energy(render(speaker, 3000)), 0);
 }
 
+// A member cut short inside the archive (its index size is what the data file
+// holds, but less than its own header promises) is not handed to the library,
+// which has only the header to go by: reported, and nothing plays.
+TEST_F(Sound, ArchiveMembersShorterThanTheirHeadersLoadNothing) {
+  load_all();
+  Bytes module = game_module(), wave = effect_wave(5);
+  module.resize(module.size() - 10);  // the sample's last bytes are missing
+  wave.resize(wave.size() - 100);     // the RIFF size counts 100 bytes more
+  auto members = all_members();
+  members[1].second = module;
+  members[7].second = wave;
+  members[6].second = Bytes(module.begin(), module.begin() + 30);  // no header at all
+  write_archive(dir, members);
+  open_archive(sound_archive, dir.c_str(), "msx.pak", "msx.def");
+  set_audio_levels(8 * 16, 8 * 16);
+  apply_music_volume();
+
+  testing::internal::CaptureStderr();
+  load_music("qd_gra.mod");
+  load_sfx(SFX_END, "qd_end.wav");
+  load_sfx(SFX_MAYBE, "maybe.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't load " + dir + "qd_gra.mod\nCouldn't load " + dir +
+                "qd_end.wav\nCouldn't load " + dir + "maybe.wav\n");
+  EXPECT_FALSE(music.module.loaded());
+  EXPECT_EQ(effects[SFX_END].frames(), 0);
+  EXPECT_EQ(effects[SFX_MAYBE].frames(), 0);
+  play_music();
+  play_sfx(SFX_END, 2);
+  play_sfx(SFX_MAYBE, 2);
+  EXPECT_EQ(energy(render(speaker, 3000)), 0);
+}
+
 // Who sets which levels, and what reaches the speaker. `before` are the volumes the
 // speaker holds beforehand, so "nothing applied" shows as them unchanged.
 struct CallerCase {
