@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "app/app.h"
 #include "app/media.h"
@@ -85,6 +86,12 @@ static void replace_file(const char* name, const char* text) {
   }
   int fd = mkstemp(temp);
   if (fd < 0) return;
+  // mkstemp makes the file private; give it the mode a plain write would:
+  // the old file's own, or for a new one what the umask allows.
+  struct stat old;
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
   FILE* f = fdopen(fd, "wb");
   if (!f) {
     close(fd);

@@ -147,6 +147,27 @@ TEST_F(Settings, SavingReplacesTheFileInsteadOfRewritingIt) {
   EXPECT_EQ(read("cont.tll"), "7");
 }
 
+TEST_F(Settings, SavedFilesGetTheModeAPlainWriteWouldGiveThem) {
+  // A new file: what the user's umask allows of read and write for all; a
+  // file that was there keeps its own mode.
+  mode_t mask = umask(022);
+  current_level = 4;
+  save_progress();
+  struct stat st;
+  ASSERT_EQ(stat((folder + "cont.tll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(chmod((folder + "cont.tll").c_str(), 0664), 0);
+  current_level = 5;
+  save_progress();
+  ASSERT_EQ(stat((folder + "cont.tll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  umask(077);
+  save_options(true);
+  ASSERT_EQ(stat((folder + "opt.tll").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  umask(mask);
+}
+
 TEST_F(Settings, SavingIntoAMissingFolderWritesNothingAndGoesOn) {
   snprintf(media_folder, sizeof media_folder, "%s", (folder + "gone/").c_str());
   current_level = 3;
