@@ -20,4 +20,15 @@ class Font : public sprite {
   void print_wrapped(const char* text, int row_step, int align, int left, int right);
 };
 
+// One line of print_wrapped's breaking, for the game and for tools that lay text out
+// the same way: the line that starts at `pos` of `text` (length n) within `limit`
+// pixels is text[pos, end); `next` is where the following line starts; `forced` when
+// two blanks ended it. `advance` gives a character's width (a blank's included).
+struct WrappedLine {
+  int end, next;
+  bool forced;
+};
+WrappedLine next_wrapped_line(const char* text, int n, int pos, int limit,
+                              int (*advance)(const void* context, char c), const void* context);
+
 extern Font verdana12, verdana10, verdana7, bravo80;

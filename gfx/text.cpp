@@ -74,58 +74,60 @@ void Font::print_line(const char* text, int align, int left, int right) {
   y = saved_y;
 }
 
+WrappedLine next_wrapped_line(const char* text, int n, int pos, int limit,
+                              int (*advance)(const void* context, char c), const void* context) {
+  WrappedLine line = {pos, 0, false};
+  int sum = 0, i = pos;
+  while (i < n) {
+    char c = text[i];
+    if (c == ' ' && text[i + 1] == ' ') {
+      line.forced = true;  // two blanks: a forced break
+      i += 2;
+      break;
+    }
+    sum += advance(context, c);
+    if (sum > limit) break;
+    i++;
+  }
+
+  int end = n;
+  if (i != n) {
+    end = i;
+    while (end > 0 && text[end] != ' ') end--;
+  }
+
+  if (i != n && (end < pos || text[end] != ' ')) {
+    // No blank to break at: the word from pos is wider than the span. It gets
+    // a line of its own; a pair of blanks right after it still forces the
+    // break, as it would after a word that fits.
+    int word_end = i;
+    while (word_end < n && text[word_end] != ' ') word_end++;
+    line.end = word_end;
+    line.forced = word_end < n && text[word_end + 1] == ' ';
+    line.next = line.forced ? word_end + 2 : word_end + 1;
+    return line;
+  }
+  if (end > pos) line.end = end;
+  line.next = i == n ? n + 1 : end + 1;
+  return line;
+}
+
+static int font_advance(const void* font, char c) {
+  const Font& f = *(const Font*)font;
+  return c == ' ' ? f.space_width : rect_of(f, c)[2] + 1;
+}
+
 void Font::print_wrapped(const char* text, int row_step, int align, int left, int right) {
   int limit = right != 0 ? right - left : screen_width - left;
   int n = (int)strlen(text);
   if (n == 0) return;
   float step = (float)row_step;
   std::string line;
-
-  int pos = 0;
-  while (pos < n) {
-    int sum = 0, i = pos, a = align;
-    while (i < n) {
-      char c = text[i];
-      if (c == ' ' && text[i + 1] == ' ') {
-        a = ALIGN_LEFT;  // two blanks: a forced break
-        i += 2;
-        break;
-      }
-      sum += c == ' ' ? space_width : rect_of(*this, c)[2] + 1;
-      if (sum > limit) break;
-      i++;
-    }
-
-    int end = n;
-    if (i != n) {
-      end = i;
-      while (end > 0 && text[end] != ' ') end--;
-    }
-
-    if (i != n && (end < pos || text[end] != ' ')) {
-      // No blank to break at: the word from pos is wider than the span. It
-      // gets a line of its own; a pair of blanks right after it still
-      // forces the break, as it would after a word that fits.
-      int word_end = i;
-      while (word_end < n && text[word_end] != ' ') word_end++;
-      line.assign(text + pos, word_end - pos);
-      if (word_end < n && text[word_end + 1] == ' ') {
-        a = ALIGN_LEFT;
-        pos = word_end + 2;
-      } else {
-        pos = word_end + 1;
-      }
-      print_line(line.c_str(), a, left, right);
-      y += step;
-      continue;
-    }
-
-    if (end > pos)
-      line.assign(text + pos, end - pos);
-    else
-      line.clear();
-    print_line(line.c_str(), a, left, right);
-    pos = i == n ? n + 1 : end + 1;
+  for (int pos = 0; pos < n;) {
+    WrappedLine l = next_wrapped_line(text, n, pos, limit, font_advance, this);
+    line.assign(text + pos, l.end - pos);
+    print_line(line.c_str(), l.forced ? ALIGN_LEFT : align, left, right);
     y += step;
+    pos = l.next;
   }
 }

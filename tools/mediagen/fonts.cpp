@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "gfx/font.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
@@ -17,59 +18,27 @@ static FontSheet sheets[FONT_COUNT];
 
 const FontSheet& font_sheet(GameFont f) { return sheets[f]; }
 
+// A character's width as the game measures it: blanks their space width, other
+// characters their glyph's width and a one-pixel gap.
+static int sheet_advance(const void* sheet, char c) {
+  const FontSheet& s = *(const FontSheet*)sheet;
+  if (c == ' ') return s.space_width;
+  size_t k = s.chars.find(c);
+  if (k == std::string::npos) k = 0;  // the game draws glyph 0 for the unlisted
+  return s.rect[k * 4 + 2] + 1;
+}
+
 int game_text_width(GameFont f, const char* text) {
-  const FontSheet& s = sheets[f];
   int w = 0;
-  for (const char* c = text; *c; c++) {
-    if (*c == ' ') {
-      w += s.space_width;
-      continue;
-    }
-    size_t k = s.chars.find(*c);
-    if (k == std::string::npos) k = 0;  // the game draws glyph 0 for the unlisted
-    w += s.rect[k * 4 + 2] + 1;
-  }
+  for (const char* c = text; *c; c++) w += sheet_advance(&sheets[f], *c);
   return w;
 }
 
-static int glyph_w(const FontSheet& s, char c) {
-  size_t k = s.chars.find(c);
-  if (k == std::string::npos) k = 0;
-  return s.rect[k * 4 + 2];
-}
-
-// The game's own line breaking: a line ends before the character that makes
-// it wider than the span and goes back to the last blank; two blanks force a
-// break; a word wider than the span gets a line of its own.
+// How many lines the game's own breaking makes of `text` in `span` pixels.
 int game_wrapped_lines(GameFont f, const char* text, int span) {
-  const FontSheet& s = sheets[f];
-  int n = int(strlen(text)), pos = 0, lines = 0;
-  while (pos < n) {
-    int sum = 0, i = pos;
-    while (i < n) {
-      char c = text[i];
-      if (c == ' ' && text[i + 1] == ' ') {
-        i += 2;
-        break;
-      }
-      sum += c == ' ' ? s.space_width : glyph_w(s, c) + 1;
-      if (sum > span) break;
-      i++;
-    }
-    int end = n;
-    if (i != n) {
-      end = i;
-      while (end > 0 && text[end] != ' ') end--;
-    }
-    lines++;
-    if (i != n && (end < pos || text[end] != ' ')) {
-      int word_end = i;
-      while (word_end < n && text[word_end] != ' ') word_end++;
-      pos = word_end < n && text[word_end + 1] == ' ' ? word_end + 2 : word_end + 1;
-      continue;
-    }
-    pos = i == n ? n + 1 : end + 1;
-  }
+  int n = int(strlen(text)), lines = 0;
+  for (int pos = 0; pos < n; lines++)
+    pos = next_wrapped_line(text, n, pos, span, sheet_advance, &sheets[f]).next;
   return lines;
 }
 
