@@ -34,27 +34,38 @@ std::string trace_at(const ProgramRun& run, int frame) {
   return t->screen + " " + t->phase + " " + std::to_string(t->level);
 }
 
-TEST(MainMenu, ContinueStartsTheSavedLevel) {
+struct StartCase {
+  const char* name;
+  const char* saved;     // cont.tll, or nullptr for none
+  int entry;             // main-menu entry chosen
+  const char* expected;  // screen phase level in the choosing frame
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class MainMenuStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(MainMenuStart, StartsTheLevelAtOnce) {
+  const StartCase& c = GetParam();
   TempMedia media;
-  media.write("cont.tll", "7");
+  if (c.saved)
+    media.write("cont.tll", c.saved);
+  else
+    media.remove("cont.tll");
   Script s;
-  int chosen = choose_menu_entry(s, kMenuLive, 1);
+  int chosen = choose_menu_entry(s, kMenuLive, c.entry);
   s.end(chosen + 2);
   ProgramRun run = run_program(media, s.text());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(trace_at(run, chosen), "gra faza1 7");
+  EXPECT_EQ(trace_at(run, chosen), c.expected);
 }
 
-TEST(MainMenu, NewGameWithoutProgressStartsLevelOneAtOnce) {
-  TempMedia media;
-  media.remove("cont.tll");
-  Script s;
-  int chosen = choose_menu_entry(s, kMenuLive, 0);
-  s.end(chosen + 2);
-  ProgramRun run = run_program(media, s.text());
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(trace_at(run, chosen), "gra faza1 1");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MainMenuStart,
+    ::testing::Values(StartCase{"ContinueStartsTheSavedLevel", "7", 1, "gra faza1 7"},
+                      StartCase{"NewGameWithoutProgressStartsLevelOne", nullptr, 0,
+                                "gra faza1 1"}),
+    [](const ::testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 struct QuestionCase {
   const char* name;
