@@ -56,18 +56,13 @@ bool phase_is(const char* name) { return strcmp(current_phase, name) == 0; }
 bool screen_is(const char* name) { return strcmp(current_screen, name) == 0; }
 
 void minimize_game() {
-  set_audio_levels(0, 0);
-  apply_sfx_volume();
-  apply_music_volume();
+  silence_audio();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WM_IconifyWindow();  // SDL 1.2 needs video up here
 }
 
 void restore_after_minimize() {
   suspended = false;
-  if (!sound_on) return;
-  set_audio_levels(music_volume * 16, sfx_volume * 16);
-  apply_sfx_volume();
-  apply_music_volume();
+  if (sound_on) apply_stored_volumes();
 }
 
 void run_screen_handler() {

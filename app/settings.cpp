@@ -119,9 +119,7 @@ void save_options(bool keep_sound) {
   replace_file("opt.tll", text);
   if (!keep_sound) {
     sound_on = 1;  // after writing: the file keeps the old value until the next save
-    set_audio_levels(music_volume * 16, sfx_volume * 16);
-    apply_sfx_volume();
-    apply_music_volume();
+    apply_stored_volumes();
   }
   if (video_change_pending) {
     video_change_pending = false;

@@ -14,15 +14,11 @@
 int menu_cursor;
 
 void switch_sound() {
-  if (sound_on == 1) {
-    sound_on = 0;
-    set_audio_levels(0, 0);
-  } else {
-    sound_on = 1;
-    set_audio_levels(music_volume * 16, sfx_volume * 16);
-  }
-  apply_sfx_volume();
-  apply_music_volume();
+  sound_on = sound_on == 1 ? 0 : 1;
+  if (sound_on == 1)
+    apply_stored_volumes();
+  else
+    silence_audio();
 }
 
 enum { LAYOUT_SHORT, LAYOUT_NORMAL, LAYOUT_TALL };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/settings.h"
 #include "res/archive.h"
 
 int music_level = 0, sfx_level = 0;
@@ -14,6 +15,18 @@ int music_level = 0, sfx_level = 0;
 void set_audio_levels(int music, int sfx) {
   music_level = music;
   sfx_level = sfx;
+}
+
+void silence_audio() {
+  set_audio_levels(0, 0);
+  apply_sfx_volume();
+  apply_music_volume();
+}
+
+void apply_stored_volumes() {
+  set_audio_levels(music_volume * 16, sfx_volume * 16);
+  apply_sfx_volume();
+  apply_music_volume();
 }
 
 void apply_sfx_volume() { speaker.volumeSounds(sfx_level / 2); }
