@@ -17,7 +17,7 @@
 #include "game/moves.h"
 #include "gfx/particles.h"
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

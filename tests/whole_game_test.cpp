@@ -9,7 +9,7 @@
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 namespace {
 

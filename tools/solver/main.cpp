@@ -31,7 +31,7 @@
 #include <ctime>
 
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 int generate_main(int argc, char** argv);  // generate.cpp
 

@@ -4,7 +4,7 @@
 //  - a cell needs more arrivals than its neighbours can still give it, or more
 //    departures than its neighbours can still take;
 //  - a cell can no longer be reached from the piece at all.
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 #include <cmath>
 #include <cstring>
