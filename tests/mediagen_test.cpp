@@ -510,7 +510,7 @@ TEST(MediaGeneratorProfiles, TheSixDeviceProfilesAreListed) {
     seen[key]++;
   }
   for (const char* want : {"4 2 480 640", "1 1 240 320", "2 1 240 320", "4 1 320 240",
-                           "4 1 800 600", "1 1 240 240"})
+                           "4 2 800 600", "2 1 240 240"})
     EXPECT_EQ(seen[want], 1) << want;
 }
 
