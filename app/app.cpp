@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "app/frame_times.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
@@ -90,6 +91,7 @@ static void print_usage(FILE* out) {
           "  --trace FILE    write one line of game state per frame to FILE\n"
           "  --record FILE   write the keyboard and mouse input taken to FILE as a script\n"
           "  --seed N        seed the random generator with N (scripted runs: 1)\n"
+          "  --frame-times FILE  write each frame's real work time to FILE\n"
           "  --help          show this list\n");
 }
 
@@ -98,6 +100,7 @@ struct Options {
   const char* script = nullptr;
   const char* trace = nullptr;
   const char* record = nullptr;
+  const char* frame_times = nullptr;
   bool seed_given = false;
   unsigned seed = 1;
 };
@@ -114,6 +117,7 @@ static int parse_options(int argc, char** argv, Options& o) {
                         : strcmp(a, "--script") == 0 ? &o.script
                         : strcmp(a, "--trace") == 0  ? &o.trace
                         : strcmp(a, "--record") == 0 ? &o.record
+                        : strcmp(a, "--frame-times") == 0 ? &o.frame_times
                                                      : nullptr;
     bool is_seed = strcmp(a, "--seed") == 0;
     if (!slot && !is_seed) {
@@ -173,6 +177,7 @@ int quindle_main(int argc, char** argv) {
   }
   if (options.trace && !trace_open(options.trace)) return 1;
   if (options.record && !record_open(options.record)) return 1;
+  if (options.frame_times && !frame_times_open(options.frame_times)) return 1;
 
   current_level = 1;
   read_config();
@@ -209,11 +214,13 @@ int quindle_main(int argc, char** argv) {
   script_frame = 0;
   while (running) {
     ++script_frame;
+    frame_times_begin();
     script_before_poll(script_frame);
     poll_input();
     if (SDL_GetAppState() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
       restore_after_minimize();
     if (!suspended) run_screen_handler();
+    frame_times_end(script_frame);
     script_after_handler(script_frame);
     end_frame();
     trace_frame(script_frame);
@@ -221,6 +228,7 @@ int quindle_main(int argc, char** argv) {
   }
 
   trace_close();
+  frame_times_close();
   record_close(script_frame);
   shutdown_program();
   return 0;

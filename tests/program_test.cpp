@@ -145,6 +145,37 @@ TEST(Program, ShortRunWritesOneTraceLineAFrame) {
   EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 12) << first;
 }
 
+// The frame times: one line a frame with the screen and phase the frame began
+// in (the trace shows them after it), a work time, and non-decreasing moments
+// of showing; the trace itself is the same with or without them.
+TEST(Program, FrameTimesGiveOneLineAFrame) {
+  TempMedia media;
+  const std::string script = "10 key return\n40 end\n";
+  ProgramRun plain = run_program(media, script);
+  ProgramRun run = run_program(media, script, {"--frame-times", media.root() + "/times.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.trace_text, plain.trace_text);
+  std::vector<std::string> lines = lines_of(media.read("../times.txt"));
+  ASSERT_EQ(lines.size(), run.trace.size());
+  unsigned long long last_shown = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    char screen[32], phase[64];
+    int frame = 0;
+    unsigned long long work = 0, shown = 0;
+    ASSERT_EQ(sscanf(lines[i].c_str(), "%d %31s %63s %llu %llu", &frame, screen, phase, &work,
+                     &shown), 5) << lines[i];
+    EXPECT_EQ(frame, (int)i + 1);
+    if (i > 0) {
+      EXPECT_EQ(screen, run.trace[i - 1].screen) << lines[i];
+      EXPECT_EQ(phase, run.trace[i - 1].phase) << lines[i];
+    }
+    EXPECT_GE(shown, last_shown) << lines[i];
+    last_shown = shown;
+  }
+  ProgramRun unwritable = run_program(media, script, {"--frame-times", "/nonexistent/t.txt"});
+  EXPECT_NE(unwritable.status, 0);
+}
+
 // The settings files as the first frame's trace shows them.
 struct SettingsCase {
   const char* name;
@@ -361,7 +392,8 @@ TEST(Program, RecordingReplaysToTheSameTrace) {
 TEST(Program, HelpListsTheOptions) {
   ProgramRun run = run_program_raw({"--help"}, "/tmp");
   EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--media", "--script", "--trace", "--record", "--seed", "--help"})
+  for (const char* option : {"--media", "--script", "--trace", "--record", "--seed", "--help",
+                             "--frame-times"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

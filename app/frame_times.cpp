@@ -1,0 +1,38 @@
+// Frame timing: "frame screen phase work_us shown_us" per line, shown_us being
+// real microseconds since the clock's first reading, taken right after the
+// frame's flip, so consecutive lines give the interval between flips.
+#include "app/frame_times.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include "app/app.h"
+#include "platform/clock.h"
+
+static FILE* times_file = nullptr;
+static uint64_t begun_us = 0;
+static char begun_screen[32], begun_phase[64];
+
+bool frame_times_open(const char* path) {
+  times_file = fopen(path, "wb");
+  if (!times_file) fprintf(stderr, "Couldn't write %s\n", path);
+  return times_file != nullptr;
+}
+
+void frame_times_begin() {
+  if (!times_file) return;
+  snprintf(begun_screen, sizeof begun_screen, "%s", current_screen[0] ? current_screen : "-");
+  snprintf(begun_phase, sizeof begun_phase, "%s", current_phase[0] ? current_phase : "-");
+  begun_us = clock_micros();
+}
+
+void frame_times_end(int frame) {
+  if (!times_file) return;
+  uint64_t now = clock_micros();
+  fprintf(times_file, "%d %s %s %llu %llu\n", frame, begun_screen, begun_phase,
+          (unsigned long long)(now - begun_us), (unsigned long long)now);
+}
+
+void frame_times_close() {
+  if (times_file) fclose(times_file);
+  times_file = nullptr;
+}
