@@ -4,6 +4,10 @@
 //  - a cell needs more arrivals than its neighbours can still give it, or more
 //    departures than its neighbours can still take;
 //  - a cell can no longer be reached from the piece at all.
+// On a board whose teleports are not all in single pairs the piece may come to
+// rest on an emptied teleport, leave it again, and win wherever it stands once
+// only the goal is left; the cuts allow for that, and since solutions then differ
+// in length such boards are searched exhaustively for the shortest.
 #include "game/solver.h"
 
 #include <cmath>
@@ -68,8 +72,17 @@ int cells_now(const PlayState* s) {
   return count_board_cells(s->board, &last);
 }
 
-// True when the position can no longer be cleared.
-bool hopeless(const PlayState& s) {
+// Departures the cell at (x, y) can still make: the piece resting on an emptied
+// teleport can still step off it once.
+int departures_left(const PlayState& s, int x, int y) {
+  int w = weight(s.board[x][y]);
+  return w == 0 && x == s.px && y == s.py ? 1 : w;
+}
+
+// True when the position can no longer be cleared. `paired`: every teleport of
+// the level has exactly one partner, so the piece always stands on a cell and
+// the level can only end with it on the goal.
+bool hopeless(const PlayState& s, bool paired) {
   for (int x = 0; x < 10; x++)
     for (int y = 0; y < 10; y++) {
       int code = s.board[x][y];
@@ -79,31 +92,36 @@ bool hopeless(const PlayState& s) {
       if (code == CELL_START && !here) return true;
       int need_out = code == CELL_GOAL ? 0 : weight(code);
       if (is_teleport(code)) need_in = need_out = 0;  // may be reached by its partner
+      if (code == CELL_GOAL && !paired) need_in = 0;  // may win standing elsewhere
       int supply_in = 0, supply_out = 0;
       for (int d : kDirections) {
         int dx, dy;
         direction_step(d, &dx, &dy);
         int ux = x - dx, uy = y - dy;  // a cell that could move into this one
-        if (on_board(ux, uy) && is_cell(s.board[ux][uy]) && source_allows(s.board[ux][uy], d) &&
-            target_allows(code, d, 0))
-          supply_in += weight(s.board[ux][uy]);
+        if (on_board(ux, uy) && source_allows(s.board[ux][uy], d) && target_allows(code, d, 0))
+          supply_in += departures_left(s, ux, uy);
         int vx = x + dx, vy = y + dy;  // a cell this one could move into
         if (on_board(vx, vy) && source_allows(code, d) && target_allows(s.board[vx][vy], d, 0))
           supply_out += arrival_capacity(s.board[vx][vy]);
       }
       if (need_in > supply_in || need_out > supply_out) return true;
     }
-  // Every cell must still be reachable from the piece.
+  // Every cell must still be reachable from the piece (the goal too, unless the
+  // level may end elsewhere). A teleport leads to every cell of its partner's
+  // code: with a pair repeated, a later one becomes the first once used.
   bool seen[10][10] = {{false}};
   int queue[100][2], head = 0, tail = 0;
   int reached = 0, total = 0;
   for (int x = 0; x < 10; x++)
     for (int y = 0; y < 10; y++)
-      if (is_cell(s.board[x][y])) total++;
+      if (is_cell(s.board[x][y]) && (paired || s.board[x][y] != CELL_GOAL)) total++;
   if (!on_board(s.px, s.py)) return true;
-  seen[s.px][s.py] = true;
-  queue[tail][0] = s.px, queue[tail][1] = s.py, tail++;
-  if (is_cell(s.board[s.px][s.py])) reached++;
+  auto visit = [&](int x, int y) {
+    seen[x][y] = true;
+    if (is_cell(s.board[x][y]) && (paired || s.board[x][y] != CELL_GOAL)) reached++;
+    queue[tail][0] = x, queue[tail][1] = y, tail++;
+  };
+  visit(s.px, s.py);
   while (head < tail) {
     int x = queue[head][0], y = queue[head][1];
     head++;
@@ -114,16 +132,11 @@ bool hopeless(const PlayState& s) {
       if (!on_board(vx, vy) || seen[vx][vy]) continue;
       int target = s.board[vx][vy];
       if (!source_allows(s.board[x][y], d) || !target_allows(target, d, 0)) continue;
-      seen[vx][vy] = true;
-      reached++;
-      queue[tail][0] = vx, queue[tail][1] = vy, tail++;
-      int tx, ty;
-      if (is_teleport(target) && find_code(s.board, teleport_partner(target), &tx, &ty) &&
-          !seen[tx][ty]) {
-        seen[tx][ty] = true;
-        reached++;
-        queue[tail][0] = tx, queue[tail][1] = ty, tail++;
-      }
+      visit(vx, vy);
+      if (!is_teleport(target)) continue;
+      for (int tx = 0; tx < 10; tx++)
+        for (int ty = 0; ty < 10; ty++)
+          if (s.board[tx][ty] == teleport_partner(target) && !seen[tx][ty]) visit(tx, ty);
     }
   }
   return reached < total;
@@ -234,12 +247,13 @@ int write_solution_script(FILE* out, const char* moves, int from, int gap) {
 
 namespace {
 
+// Depth-first to the first solution: enough when all solutions are equally long.
 struct Search {
   std::vector<PlayState> stack;  // stack[depth] is the position at that depth
   std::unordered_map<uint64_t, char> visited;
   char moves[SOLUTION_MAX + 1];
   long long states = 0, max_states = 0;
-  bool gave_up = false;
+  bool gave_up = false, paired = true;
 
   bool dfs(int depth) {
     const PlayState& s = stack[depth];
@@ -257,12 +271,67 @@ struct Search {
         gave_up = true;
         return false;
       }
-      if (hopeless(stack[depth + 1]) && !play_complete(&stack[depth + 1])) continue;
+      if (hopeless(stack[depth + 1], paired) && !play_complete(&stack[depth + 1])) continue;
       moves[depth] = direction_letter(d);
       if (dfs(depth + 1)) return true;
       if (gave_up) return false;
     }
     return false;
+  }
+};
+
+// The whole space with the fewest moves to the goal from every position, for
+// boards whose solutions may differ in length.
+struct ShortestSearch {
+  std::unordered_map<uint64_t, int> remaining;  // moves to complete, -1 never
+  long long states = 0, max_states = 0;
+  bool gave_up = false;
+
+  int eval(const PlayState& s) {
+    if (play_complete(&s)) return 0;
+    if (hopeless(s, false)) return -1;
+    int best = -1;
+    for (int d : kDirections) {
+      if (!move_legal(&s, d)) continue;
+      PlayState next = s;
+      apply_move(&next, d);
+      int r = lookup(next);
+      if (gave_up) return -1;
+      if (r >= 0 && (best < 0 || r + 1 < best)) best = r + 1;
+    }
+    return best;
+  }
+
+  int lookup(const PlayState& s) {
+    uint64_t key = hash_state(s);
+    auto it = remaining.find(key);
+    if (it != remaining.end()) return it->second;
+    if (++states > max_states) {
+      gave_up = true;
+      return -1;
+    }
+    int r = eval(s);  // positions never repeat along a line of play
+    remaining[key] = r;
+    return r;
+  }
+
+  // Follows the fewest-moves line from the start; moves ends with a 0.
+  void line(PlayState s, char* moves) {
+    int left = lookup(s), k = 0;
+    while (left > 0) {
+      for (int d : kDirections) {
+        if (!move_legal(&s, d)) continue;
+        PlayState next = s;
+        apply_move(&next, d);
+        if (lookup(next) == left - 1) {
+          moves[k++] = direction_letter(d);
+          s = next;
+          break;
+        }
+      }
+      left--;
+    }
+    moves[k] = 0;
   }
 };
 
@@ -273,12 +342,12 @@ struct Rating {
 struct Rater {
   std::unordered_map<uint64_t, Rating> memo;
   long long dead = 0, max_states = 0;
-  bool overflow = false;
+  bool overflow = false, paired = true;
 
   Rating eval(const PlayState& s, int depth) {
     if (play_complete(&s)) return {1, 1};
     Rating result = {0, 0};
-    if (depth >= SOLUTION_MAX || hopeless(s)) return result;
+    if (depth >= SOLUTION_MAX || hopeless(s, paired)) return result;
     int legal = 0;
     for (int d : kDirections) {
       if (!move_legal(&s, d)) continue;
@@ -311,25 +380,56 @@ struct Rater {
 
 }  // namespace
 
+bool teleports_paired(const Board level) {
+  for (int code = CELL_TELEPORT_1A; code <= CELL_TELEPORT_3B; code++) {
+    int own = 0, partners = 0;
+    for (int x = 0; x < 10; x++)
+      for (int y = 0; y < 10; y++) {
+        own += level[x][y] == code;
+        partners += level[x][y] == teleport_partner(code);
+      }
+    if (own > 1 || (own == 1 && partners != 1)) return false;
+  }
+  return true;
+}
+
 bool solve_level(const Board level, SolveResult* result, long long max_states) {
   init_zobrist();
   memset(result, 0, sizeof *result);
-  static Search search;  // its tables are kept for the next level
-  search.visited.clear();
-  search.stack.assign(SOLUTION_MAX + 2, PlayState());
-  search.states = 1;
-  search.max_states = max_states;
-  search.gave_up = false;
-  if (!start_play(level, &search.stack[0])) return false;
-  search.visited.emplace(hash_state(search.stack[0]), 1);
-  bool found = !hopeless(search.stack[0]) && search.dfs(0);
-  result->solvable = found;
-  result->gave_up = search.gave_up;
-  result->states = search.states;
-  if (found) {
-    result->length = (int)strlen(search.moves);
-    memcpy(result->moves, search.moves, result->length + 1);
+  PlayState start;
+  if (!start_play(level, &start)) {
+    result->not_judged = "no start cell: the game leaves the piece where it was";
+    return false;
   }
+  bool found;
+  if (teleports_paired(level)) {
+    static Search search;  // its tables are kept for the next level
+    search.visited.clear();
+    search.stack.assign(SOLUTION_MAX + 2, PlayState());
+    search.stack[0] = start;
+    search.states = 1;
+    search.max_states = max_states;
+    search.gave_up = false;
+    search.paired = true;
+    search.visited.emplace(hash_state(start), 1);
+    found = !hopeless(start, true) && search.dfs(0);
+    result->gave_up = search.gave_up;
+    result->states = search.states;
+    if (found) memcpy(result->moves, search.moves, sizeof search.moves);
+  } else {
+    ShortestSearch search;
+    search.max_states = max_states;
+    found = search.lookup(start) >= 0 && !search.gave_up;
+    result->gave_up = search.gave_up;
+    result->states = search.states;
+    if (found) search.line(start, result->moves);
+  }
+  if (result->gave_up) {
+    found = false;
+    result->not_judged = "the search reached its limit of positions";
+  }
+  result->solvable = found;
+  if (found) result->length = (int)strlen(result->moves);
   return found;
 }
 
@@ -340,6 +440,7 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
   if (!start_play(level, &start)) return false;
   Rater rater;
   rater.max_states = max_states;
+  rater.paired = teleports_paired(level);
   for (int d : kDirections) {
     if (!move_legal(&start, d)) continue;
     PlayState next = start;

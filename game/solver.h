@@ -36,13 +36,20 @@ int replay_moves(const Board level, const char* moves, bool* complete);
 struct SolveResult {
   bool solvable;
   bool gave_up;                  // the state limit was reached first
+  const char* not_judged;        // why there is no verdict (no start, limit), or null
   int length;
   char moves[SOLUTION_MAX + 1];  // 'R' 'L' 'D' 'U', zero-ended
   long long states;              // positions visited
 };
 
-// Every solution of a level has the same length (each move takes one unit off
-// the board), so the first solution found is a shortest one.
+// Whether every teleport has exactly one partner and no code is repeated. Then
+// every move takes one unit off the board (a teleport jump two, once a pair)
+// and all solutions are equally long; otherwise the piece may rest on an
+// emptied teleport and win off the goal, and lengths differ.
+bool teleports_paired(const Board level);
+
+// Proves a level solvable with one of its shortest solutions, or unsolvable;
+// neither (false, with not_judged set) without a start cell or at the limit.
 bool solve_level(const Board level, SolveResult* result, long long max_states = 20000000);
 
 // Writes moves as scripted-run lines: the k-th move's key goes down at frame

@@ -5,11 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "game/level.h"
+#include "game/moves.h"
 
 #include "tools/common/level_design.h"
 #include "game/solver.h"
+#include "tests/support/in_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,6 +59,14 @@ const Known kKnown[] = {
     {"a row of twos cannot be cleared", {"S222G"}, false, "", 0},
     {"a three fed from both sides", {".1.", "S3G", ".1."}, true, "", 6},
     {"a three with too few neighbours", {"S1.", "13G", "11."}, false, "", 0},
+    // Teleports that are not in single pairs: the piece rests on an emptied
+    // teleport when no partner is left, may step off it again, and the level is
+    // complete once only the goal is left, wherever the piece stands.
+    {"a lone teleport wins where the piece stands", {"SA", "", "G"}, true, "R", 1},
+    {"the shortest win ends off the goal", {"S1G", "A1"}, true, "RDL", 3},
+    {"a longer win comes first in move order", {"SA", "11", "G."}, true, "DRU", 3},
+    {"a stranded twin of a pair wins off the goal", {"SA1a", "a..G"}, true, "DRR", 3},
+    {"a lone teleport on the way to the goal", {"S1", ".B1G"}, true, "", 4},
 };
 
 TEST(Solver, KnownLevels) {
@@ -63,6 +78,7 @@ TEST(Solver, KnownLevels) {
     EXPECT_EQ(solve_level(b, &r), k.solvable);
     EXPECT_EQ(r.solvable, k.solvable);
     EXPECT_FALSE(r.gave_up);
+    EXPECT_EQ(r.not_judged, nullptr);
     EXPECT_GE(r.states, 1);
     if (!k.solvable) continue;
     if (k.answer[0]) {
@@ -75,7 +91,131 @@ TEST(Solver, KnownLevels) {
     bool complete = false;
     EXPECT_EQ(replay_moves(b, r.moves, &complete), r.length);
     EXPECT_TRUE(complete);
+    int made = 0;
+    play_in_game(b, r.moves, &made, &complete);
+    EXPECT_EQ(made, r.length);
+    EXPECT_TRUE(complete) << "the game does not finish " << r.moves;
   }
+}
+
+TEST(Solver, ARepeatedPairSendsThePieceToTheFirstPartnerInTheGamesScan) {
+  // Entering A: the partners a at (3, 0) and (2, 1); the game scans columns
+  // first, so the piece lands on (2, 1).
+  const char* rows[] = {"SA.a", "..a."};
+  Board b;
+  board_from(rows, 2, b);
+  PlayState s;
+  ASSERT_TRUE(start_play(b, &s));
+  ASSERT_TRUE(move_legal(&s, DIR_RIGHT));
+  apply_move(&s, DIR_RIGHT);
+  EXPECT_EQ(s.px, 2);
+  EXPECT_EQ(s.py, 1);
+  int made = 0;
+  bool complete = false;
+  play_in_game(b, "R", &made, &complete);
+  int cx, cy;
+  piece_cell(&cx, &cy);
+  EXPECT_EQ(cx, 2);
+  EXPECT_EQ(cy, 1);
+}
+
+// Breadth-first over every position the rules allow, without any cut: the
+// fewest moves that complete the level, or -1.
+int shortest_by_brute_force(const Board level) {
+  PlayState start;
+  if (!start_play(level, &start)) return -1;
+  std::vector<PlayState> layer = {start};
+  std::set<std::string> seen;
+  for (int depth = 0; !layer.empty(); depth++) {
+    std::vector<PlayState> next;
+    for (const PlayState& p : layer) {
+      if (play_complete(&p)) return depth;
+      for (int d = DIR_RIGHT; d <= DIR_UP; d++) {
+        if (!move_legal(&p, d)) continue;
+        PlayState q = p;
+        apply_move(&q, d);
+        std::string key((const char*)q.board, sizeof q.board);
+        key += (char)q.px;
+        key += (char)q.py;
+        if (seen.insert(key).second) next.push_back(q);
+      }
+    }
+    layer.swap(next);
+  }
+  return -1;
+}
+
+TEST(Solver, AgreesWithBruteForceOnSmallBoards) {
+  // Random 4 x 3 boards: a random walk of the piece numbers the cells it
+  // leaves and ends on the goal, then a few cells become teleports (often
+  // unpaired or repeated) or arrows. The solver's verdict and length must be
+  // the brute force's, and its solution must complete the level in the game.
+  const char extras[] = "AAaaBb>^<v1";
+  uint32_t seed = 12345;
+  auto next = [&seed](int below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (int)((seed >> 8) % (uint32_t)below);
+  };
+  int solvable = 0, unsolvable = 0, unpaired_solvable = 0, off_goal = 0;
+  for (int n = 0; n < 10000; n++) {
+    Board b;
+    memset(b, 0, sizeof b);
+    int x = next(4), y = next(3), sx = x, sy = y;
+    for (int steps = 3 + next(12); steps > 0; steps--) {
+      int d = DIR_RIGHT + next(4), dx, dy;
+      direction_step(d, &dx, &dy);
+      if (x + dx < 0 || x + dx > 3 || y + dy < 0 || y + dy > 2 || (x + dx == sx && y + dy == sy))
+        continue;
+      if (b[x][y] < 9) b[x][y]++;
+      x += dx;
+      y += dy;
+    }
+    b[x][y] = CELL_GOAL;
+    b[sx][sy] = CELL_START;
+    for (int k = next(4); k > 0; k--) {
+      int cx = next(4), cy = next(3);
+      if (b[cx][cy] != CELL_START) b[cx][cy] = design_char_code(extras[next(sizeof extras - 1)]);
+    }
+    int expected = shortest_by_brute_force(b);
+    SolveResult r;
+    bool found = solve_level(b, &r);
+    char rows[111];
+    format_design_rows(b, rows);
+    SCOPED_TRACE(std::string("board\n") + rows);
+    ASSERT_EQ(r.not_judged, nullptr);
+    ASSERT_EQ(found, expected >= 0);
+    if (!found) {
+      unsolvable++;
+      continue;
+    }
+    ASSERT_EQ(r.length, expected) << r.moves;
+    int made = 0;
+    bool complete = false;
+    play_in_game(b, r.moves, &made, &complete);
+    ASSERT_EQ(made, r.length);
+    ASSERT_TRUE(complete);
+    int cx, cy;
+    piece_cell(&cx, &cy);
+    solvable++;
+    if (!teleports_paired(b)) unpaired_solvable++;
+    if (board[cx][cy] != CELL_GOAL) off_goal++;
+  }
+  // The boards must cover what is tested.
+  EXPECT_GT(solvable, 100);
+  EXPECT_GT(unsolvable, 100);
+  EXPECT_GT(unpaired_solvable, 30);
+  EXPECT_GT(off_goal, 10);
+}
+
+TEST(Solver, NoStartCellIsNotJudged) {
+  const char* rows[] = {".11G"};
+  Board b;
+  board_from(rows, 1, b);
+  SolveResult r;
+  EXPECT_FALSE(solve_level(b, &r));
+  EXPECT_FALSE(r.solvable);
+  ASSERT_NE(r.not_judged, nullptr);
+  EXPECT_NE(strstr(r.not_judged, "no start"), nullptr) << r.not_judged;
 }
 
 TEST(Solver, PlayFollowsTheRules) {
@@ -116,8 +256,6 @@ TEST(Solver, StartsOnTheLastStartCell) {
   EXPECT_EQ(s.py, 1);
   memset(b, 0, sizeof b);
   EXPECT_FALSE(start_play(b, &s));
-  SolveResult r;
-  EXPECT_FALSE(solve_level(b, &r));
 }
 
 TEST(Solver, EdgesOfTheBoard) {
@@ -171,6 +309,14 @@ TEST(Solver, StateLimitGivesUp) {
   SolveResult r;
   EXPECT_FALSE(solve_level(b, &r, 50));
   EXPECT_TRUE(r.gave_up);
+  EXPECT_FALSE(r.solvable);
+  EXPECT_NE(r.not_judged, nullptr);
+  EXPECT_LE(r.states, 51);
+  // The same with an unpaired teleport, searched for the shortest.
+  b[4][4] = CELL_TELEPORT_1A;
+  EXPECT_FALSE(solve_level(b, &r, 50));
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_NE(r.not_judged, nullptr);
   EXPECT_LE(r.states, 51);
 }
 
@@ -413,6 +559,50 @@ TEST_F(DesignFiles, LevelFileAsTheGameReadsIt) {
   EXPECT_EQ(boards[1][0][5], 7);   // byte 150 and on: the last byte again
   EXPECT_EQ(boards[29][9][9], 7);
   EXPECT_EQ(boards[1][8][4], 0);
+}
+
+// The solver program gives a verdict per level, "not judged: <reason>" where
+// it has none, and says so in its exit status.
+TEST_F(DesignFiles, SolverProgramVerdicts) {
+  typedef std::vector<std::string> Rows;  // a level's first rows
+  struct Case {
+    const char* what;
+    std::vector<Rows> levels;
+    int status;
+    std::vector<const char*> lines;  // the starts of lines the output must hold
+  };
+  const Case cases[] = {
+      {"solvable, lone teleports among them", {{"S11G"}, {"SA", "", "G"}, {"S1G", "A1"}}, 0,
+       {"level 1: solvable, shortest 3 moves", "level 2: solvable, shortest 1 moves",
+        "level 3: solvable, shortest 3 moves"}},
+      {"one unsolvable", {{"S11G"}, {"S1G1"}}, 1, {"level 1: solvable", "level 2: unsolvable"}},
+      {"one without a start", {{"S11G"}, {".11G"}}, 3,
+       {"level 1: solvable", "level 2: not judged: no start cell"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    for (size_t n = 0; n < c.levels.size(); n++) {
+      text += "level " + std::to_string(n + 1) + ": x\n";
+      for (size_t y = 0; y < 10; y++) {
+        std::string row = y < c.levels[n].size() ? c.levels[n][y] : "";
+        row.resize(10, '.');
+        text += row + "\n";
+      }
+    }
+    std::string path = write("levels.txt", text);
+    std::string command = std::string(QUINDLE_BUILD_DIR "/tools/solver ") + path + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out = "\n";
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+    for (const char* line : c.lines)
+      EXPECT_NE(out.find(std::string("\n") + line), std::string::npos) << line << out;
+  }
 }
 
 }  // namespace

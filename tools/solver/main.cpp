@@ -11,8 +11,11 @@
 // bytes of raw cell codes) or the design text of content/levels.txt; which one
 // is told by its content (the level file holds control bytes, the design none).
 //
-// Moves are written R, L, D, U. Every move takes one unit off the board, so all
-// solutions of a level are equally long and the one printed is a shortest one.
+// Moves are written R, L, D, U; the solution printed is a shortest one. A level
+// the solver cannot judge (no start cell, or beyond its search limit) is
+// reported "not judged: <reason>"; the status is 0 when every level asked
+// about is solvable, 1 when one is unsolvable, 3 when one is not judged (and
+// none unsolvable), 2 for a usage or file fault.
 //
 // Script lines: for the k-th move (k = 0, 1, ...) at frame F = FRAME + k*G
 //     F key right
@@ -81,14 +84,15 @@ int main(int argc, char** argv) {
     }
     SolveResult r;
     if (!solve_level(boards[script - 1], &r)) {
-      fprintf(stderr, "level %d: %s\n", script, r.gave_up ? "gave up" : "unsolvable");
-      return 1;
+      if (r.not_judged) fprintf(stderr, "level %d: not judged: %s\n", script, r.not_judged);
+      else fprintf(stderr, "level %d: unsolvable\n", script);
+      return r.not_judged ? 3 : 1;
     }
     printf("# level %d: %d moves %s\n", script, r.length, r.moves);
     write_solution_script(stdout, r.moves, from, gap);
     return 0;
   }
-  int failures = 0, solved = 0, tried = 0;
+  int failures = 0, unjudged = 0, solved = 0, tried = 0;
   long long total_states = 0;
   clock_t begun = clock();
   for (int l = 0; l < count; l++) {
@@ -101,10 +105,14 @@ int main(int argc, char** argv) {
     total_states += r.states;
     if (r.solvable) {
       solved++;
-      printf("level %d: solvable, %d moves, %lld states: %s\n", l + 1, r.length, r.states, r.moves);
+      printf("level %d: solvable, shortest %d moves, %lld states: %s\n", l + 1, r.length,
+             r.states, r.moves);
+    } else if (r.not_judged) {
+      unjudged++;
+      printf("level %d: not judged: %s, %lld states\n", l + 1, r.not_judged, r.states);
     } else {
       failures++;
-      printf("level %d: %s, %lld states\n", l + 1, r.gave_up ? "gave up" : "unsolvable", r.states);
+      printf("level %d: unsolvable, %lld states\n", l + 1, r.states);
     }
     if (rate) {
       LevelRating g;
@@ -117,5 +125,5 @@ int main(int argc, char** argv) {
   }
   double seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;
   printf("%d of %d levels solvable, %lld states, %.3f s\n", solved, tried, total_states, seconds);
-  return failures ? 1 : 0;
+  return failures ? 1 : unjudged ? 3 : 0;
 }
