@@ -335,23 +335,39 @@ struct ShortestSearch {
   }
 };
 
+// What the rater knows of a position. For a winnable one, the figures of a
+// player who from here on picks at random among the moves that keep the level
+// winnable, as expected values; for a lost one, how long it stays hidden.
 struct Rating {
-  double solutions, success;
+  double solutions = 0, success = 0;
+  int hidden = 0;           // lost: moves that can still be played before it shows
+  double moves = 0;         // moves to the goal
+  double forced = 0;        // of them, with only one legal move
+  double decisions = 0;     // positions where some legal move loses the level
+  double branching = 0;     // legal moves at those positions, summed
+  double trap = 0;          // deepest hidden trap at those positions, summed
+  double reasoning = 0;     // the human-difficulty score, summed
 };
 
 struct Rater {
   std::unordered_map<uint64_t, Rating> memo;
   long long dead = 0, max_states = 0;
   bool overflow = false, paired = true;
+  int deepest_trap = 0;
 
   Rating eval(const PlayState& s, int depth) {
-    if (play_complete(&s)) return {1, 1};
-    Rating result = {0, 0};
+    Rating result;
+    if (play_complete(&s)) {
+      result.solutions = result.success = 1;
+      return result;
+    }
+    // A lost position where a player sees it: a cell cut off or one that can
+    // no longer be entered or left (the solver's cuts), or no move at all.
     if (depth >= SOLUTION_MAX || hopeless(s, paired)) return result;
-    int legal = 0;
+    Rating child[4];
+    int legal = 0, good = 0, lost_hidden = -1;
     for (int d : kDirections) {
       if (!move_legal(&s, d)) continue;
-      legal++;
       PlayState next = s;
       apply_move(&next, d);
       uint64_t key = hash_state(next);
@@ -364,16 +380,43 @@ struct Rater {
           overflow = true;
           return result;
         }
-        memo[key] = {0, 0};  // a position never repeats on one path; placeholder
+        memo[key] = Rating();  // a position never repeats on one path; placeholder
         r = eval(next, depth + 1);
         if (overflow) return result;
         memo[key] = r;
         if (r.solutions == 0) dead++;
       }
+      child[legal++] = r;
       result.solutions += r.solutions;
       result.success += r.success;
+      if (r.solutions > 0) good++;
+      else if (r.hidden > lost_hidden) lost_hidden = r.hidden;
     }
-    if (legal) result.success /= legal;
+    if (legal == 0) return result;  // stuck
+    result.success /= legal;
+    if (good == 0) {  // lost, but not yet visibly so
+      result.hidden = 1 + lost_hidden;
+      return result;
+    }
+    if (lost_hidden > deepest_trap) deepest_trap = lost_hidden;
+    for (int i = 0; i < legal; i++) {
+      if (child[i].solutions == 0) continue;
+      result.moves += child[i].moves / good;
+      result.forced += child[i].forced / good;
+      result.decisions += child[i].decisions / good;
+      result.branching += child[i].branching / good;
+      result.trap += child[i].trap / good;
+      result.reasoning += child[i].reasoning / good;
+    }
+    result.moves += 1;
+    if (legal == 1) result.forced += 1;
+    if (good < legal) {
+      // The bits of the choice, weighed by how far the worst wrong move hides.
+      result.decisions += 1;
+      result.branching += legal;
+      result.trap += lost_hidden;
+      result.reasoning += log2((double)legal / good) * (1 + lost_hidden / 3.0);
+    }
     return result;
   }
 };
@@ -449,11 +492,20 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
     if (rater.overflow) break;
     if (r.solutions > 0) rating->first_choice_moves++;
   }
-  Rating all = rater.overflow ? Rating{0, 0} : rater.eval(start, 0);
+  Rating all = rater.overflow ? Rating() : rater.eval(start, 0);
   rating->complete = !rater.overflow;
   rating->states = (long long)rater.memo.size() + 1;
   rating->solutions = all.solutions;
   rating->random_success = all.success;
   rating->dead_end_share = rating->states ? (double)rater.dead / rating->states : 0;
+  rating->trap_depth = rater.deepest_trap;
+  rating->moves = all.moves;
+  if (all.moves > 0) rating->forced_share = all.forced / all.moves;
+  rating->decisions = all.decisions;
+  if (all.decisions > 0) {
+    rating->branching = all.branching / all.decisions;
+    rating->decision_trap = all.trap / all.decisions;
+  }
+  rating->human = all.reasoning + all.moves / 20.0;
   return rating->complete;
 }

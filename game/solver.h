@@ -65,6 +65,18 @@ struct LevelRating {
   double random_success;         // chance that uniformly random legal moves solve it
   double dead_end_share;         // share of positions from which it cannot be solved
   int first_choice_moves;        // moves at the start that keep it solvable
+  // Hidden-trap depth: over every move that loses the level from a winnable
+  // position, the most moves that can still be played before the loss shows
+  // (a cell cut off, a cell that can no longer be entered or left, or no move).
+  int trap_depth;
+  // A player who picks at random among the moves that keep the level winnable,
+  // in expected values: moves made, the share of them with no other legal
+  // move, decisions (positions where a legal move loses), legal moves at a
+  // decision, the deepest trap at a decision.
+  double moves, forced_share, decisions, branching, decision_trap;
+  // Human difficulty: the bits of every decision, log2(legal / winning moves),
+  // each weighed by 1 + its deepest trap / 3, summed, plus moves / 20.
+  double human;
 };
 // Searches the whole space of a level (sound pruning only) to rate it.
 bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);

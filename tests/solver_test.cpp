@@ -352,6 +352,40 @@ TEST(Solver, RatingCountsEverySolution) {
   EXPECT_EQ(g.solutions, 2);  // up first or down first
 }
 
+TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
+  // S(0,0) 1(1,0) 1(2,0) / 1(0,1) 1(1,1) G(2,1). R loses: after it, R again
+  // is stuck at once, while D, L plays on two more moves before it is stuck,
+  // so the trap hides two moves. D wins, and every later move is forced.
+  const char* choice[] = {"S11", "11G"};
+  Board b;
+  board_from(choice, 2, b);
+  LevelRating g;
+  ASSERT_TRUE(rate_level(b, &g));
+  EXPECT_EQ(g.trap_depth, 2);
+  EXPECT_DOUBLE_EQ(g.moves, 5);
+  EXPECT_DOUBLE_EQ(g.forced_share, 0.8);
+  EXPECT_DOUBLE_EQ(g.decisions, 1);
+  EXPECT_DOUBLE_EQ(g.branching, 2);
+  EXPECT_DOUBLE_EQ(g.decision_trap, 2);
+  EXPECT_DOUBLE_EQ(g.human, 1.0 * (1 + 2 / 3.0) + 5 / 20.0);
+  // A strip has no decision and no trap.
+  const char* strip[] = {"S11G"};
+  board_from(strip, 1, b);
+  ASSERT_TRUE(rate_level(b, &g));
+  EXPECT_EQ(g.trap_depth, 0);
+  EXPECT_DOUBLE_EQ(g.decisions, 0);
+  EXPECT_DOUBLE_EQ(g.forced_share, 1);
+  // Either order of the two arms wins: the first move is forced, and at the 3
+  // the goal is still closed, so up or down is a free choice, not a decision.
+  const char* plus[] = {".1.", "S3G", ".1."};
+  board_from(plus, 3, b);
+  ASSERT_TRUE(rate_level(b, &g));
+  EXPECT_EQ(g.trap_depth, 0);
+  EXPECT_DOUBLE_EQ(g.decisions, 0);
+  EXPECT_DOUBLE_EQ(g.forced_share, 5 / 6.0);
+  EXPECT_DOUBLE_EQ(g.moves, 6);
+}
+
 TEST(Solver, ScriptLines) {
   char path[] = "/tmp/quindle_script_XXXXXX";
   int fd = mkstemp(path);

@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
              "good first moves %d\n",
              g.complete ? "" : "(partial)", g.states, g.solutions, g.random_success,
              g.dead_end_share, g.first_choice_moves);
+      printf("  human %.1f: trap depth %d, forced %.0f%%, decisions %.1f, branching %.1f, "
+             "decision trap %.1f\n",
+             g.human, g.trap_depth, 100 * g.forced_share, g.decisions, g.branching,
+             g.decision_trap);
     }
   }
   double seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;
