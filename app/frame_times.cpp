@@ -13,6 +13,7 @@ static uint64_t begun_us = 0;
 static char begun_screen[32], begun_phase[64];
 
 bool frame_times_open(const char* path) {
+  clock_micros();  // the clock's first reading: the times count from here
   times_file = fopen(path, "wb");
   if (!times_file) fprintf(stderr, "Couldn't write %s\n", path);
   return times_file != nullptr;

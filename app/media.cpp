@@ -60,6 +60,7 @@ void load_media() {
   intro_picture.Load(media_folder, "loading.jpg", 0);
   intro_picture.Blit();
   flip();
+  prepare_fades();
   load_pictures();
   clear_bursts();
   load_music("intro.mod");

@@ -535,8 +535,8 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
 // value v became, for every v, when that does not depend on what lies
 // beneath: SDL blits zoomSurface's RGBA pictures with their alpha channel,
 // which for these opaque pixels comes back to a fixed value. Measured with
-// SDL's own blit over backgrounds of every value of each colour field; null
-// where the result varies with the background.
+// SDL's own blit over four backgrounds that set every bit of each colour field
+// both ways; null where the result varies with the background.
 static bool drawn_unchanged = false;  // every value draws as itself
 
 static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f) {
@@ -556,7 +556,10 @@ static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f
     SDL_SetAlpha(from, SDL_SRCALPHA, 255);
     for (int v = 0; v < 65536; ++v) *(Uint32*)(row_of(from, v >> 8) + (v & 255) * 4) = rgba[v];
     valid = true;
-    for (int under = 0; under < 64 && valid; ++under) {
+    // Each field empty, full and in both alternating bit patterns: any blending
+    // with what lies beneath shows between these.
+    for (int under : {0, 63, 21, 42}) {
+      if (!valid) break;
       Uint32 fields = ((under & (f->Rmask >> f->Rshift)) << f->Rshift) |
                       ((under & (f->Gmask >> f->Gshift)) << f->Gshift) |
                       ((under & (f->Bmask >> f->Bshift)) << f->Bshift);
@@ -668,6 +671,16 @@ bool zoom_into_layer2(double fx, double fy) {
   if (!zoom_directly(screen2[1], fx, fy))
     screen2[2] = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
   return screen2[2] != nullptr;
+}
+
+void prepare_fades() {
+  if (!screen || !screen2[1]) return;
+  const SDL_PixelFormat* f = screen->format;
+  if (f->BytesPerPixel == 2 || f->BytesPerPixel == 4) blending_matches_sdl(f);
+  SDL_Surface* layer = screen2[1];
+  if (layer->format->BytesPerPixel != 2 || layer->format->Amask) return;
+  const Uint32* rgba = rgba_of_16bit(layer);
+  if (rgba && same_format(layer->format, f)) drawn_of_16bit(rgba, f);
 }
 
 static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {

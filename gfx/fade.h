@@ -26,5 +26,10 @@ class fade {
 // without smoothing makes it; false when no scaled surface could be made.
 bool zoom_into_layer2(double fx, double fy);
 
+// Works out once what the transitions' own drawing needs to know of the
+// display's format (SDL's blending and zoomSurface's colour conversion), so no
+// transition frame pays for it; called while the loading picture shows.
+void prepare_fades();
+
 // The one transition object shared by all screens.
 extern class fade fade;

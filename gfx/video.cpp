@@ -30,17 +30,36 @@ Uint32 first_mode_flags(int full_screen) {
   return flags;
 }
 
+SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags) {
+  SDL_Surface* mode = SDL_SetVideoMode(width, height, depth, flags);
+  if (mode && depth == 0) {
+    int own = mode->format->BitsPerPixel;
+    depth = video_depth(own);
+    if (depth != own) mode = SDL_SetVideoMode(width, height, depth, flags);
+  }
+  if (mode) mode_depth = depth;
+  return mode;
+}
+
 void open_video(const char* caption, int width, int height, int full_screen) {
   screen_width = width;
   screen_height = height;
-  if (SDL_Init(SDL_INIT_VIDEO) < 0)
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
     fprintf(stderr, "Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+    // A display still coming up (an X server that starts with the session)
+    // may answer a moment later.
+    for (int tries = 0; tries < 3 && SDL_InitSubSystem(SDL_INIT_VIDEO) < 0; ++tries)
+      SDL_Delay(50);
+  }
   speaker.open(22050, 16, true, 1, 16);
   if (SDL_NumJoysticks() > 0 && SDL_JoystickOpen(0) == nullptr)
     fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
 
-  const SDL_VideoInfo* info = SDL_GetVideoInfo();
-  int depth = video_depth(info ? info->vfmt->BitsPerPixel : 0);
+  // Without video SDL knows no display: the mode then takes the depth SDL
+  // opens it with, the display's own, rather than a guessed one that every
+  // flip would have to convert.
+  const SDL_VideoInfo* info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
+  int depth = info ? video_depth(info->vfmt->BitsPerPixel) : 0;
   if (info) screen_height = video_mode_height(screen_width, screen_height, info->current_w,
                                               info->current_h);
 
@@ -53,8 +72,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
             depth, SDL_GetError());
     flags &= SDL_FULLSCREEN;  // the same mode in system memory
   }
-  mode_depth = depth;
-  screen = SDL_SetVideoMode(screen_width, screen_height, depth, flags);
+  screen = set_video_mode(screen_width, screen_height, depth, flags);
   if (!screen) {
     fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
             depth, SDL_GetError());

@@ -23,5 +23,8 @@ void unlock_surface(SDL_Surface* surface);
 // message), the height of the mode for the display's current size, and the
 // flags of the first mode for the FullScreen option.
 int video_depth(int display_bpp);
+// SDL_SetVideoMode; a depth of 0 takes the display's own (8 bits or less
+// opened again at 16, with the message). Later re-openings keep the depth.
+SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags);
 int video_mode_height(int width, int height, int current_w, int current_h);
 Uint32 first_mode_flags(int full_screen);

@@ -694,6 +694,41 @@ TEST_P(Fades, ZoomConvertsEveryPixelValueAsZoomSurface) {
   }
 }
 
+// What the zoom draws for every 16-bit value (and varied 32-bit ones), scaled
+// and unscaled, over old pictures of every kind, is what SDL draws for
+// zoomSurface's picture: the tables worked out beforehand by prepare_fades
+// (as the game does at start-up) hold for every value and every background.
+TEST_P(Fades, ZoomDrawsEveryPixelValueAsSdlOverAnyOldPicture) {
+  open(256, 256);
+  if (GetParam() == 16)
+    for (int v = 0; v < 65536; ++v) set_raw(screen2[1], v & 255, v >> 8, (Uint32)v);
+  else
+    scramble(screen2[1], 15);
+  prepare_fades();
+  for (Uint32 seed : {0u, 1u, 2u}) {
+    if (seed == 0)
+      SDL_FillRect(screen2[0], nullptr, 0);
+    else if (seed == 1)
+      SDL_FillRect(screen2[0], nullptr, 0xffffffff);
+    else
+      scramble(screen2[0], 16);
+    for (double start : {1.0, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "old picture " << seed << " zoom from " << start);
+      class fade f;
+      f.type = 6, f.direction = 1, f.distance_a = 0, f.distance_b = 0, f.duration = 2;
+      f.zoom_x = f.zoom_y = start, f.zoom_alpha = 0;
+      f.start();
+      f.maluj();
+      double factor = start + (1.0 - start) / 2;
+      SDL_Surface* want = expect_zoomed(factor, factor, "frame 1");
+      ASSERT_NE(want, nullptr);
+      expect_screen(over_old(want, 0, 0), "frame 1");
+      SDL_FreeSurface(want);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // A zoom at full size from the first frame: layer 1 slides in, fading or not,
 // and each frame is what SDL draws for layer 0, zoomSurface's picture, its
 // alpha and the blit at the slide position, up to the end of the slide.

@@ -276,3 +276,29 @@ TEST_F(Display, ReopeningSwitchesFullScreenAndKeepsSizeFormatAndLayers) {
 }
 
 }  // namespace
+
+// A mode asked for at depth 0 (open_video does so when the first start of
+// SDL's video failed and no display depth is known) takes the depth SDL opens
+// it with, and re-opening keeps that depth. The dummy display is an 8-bit one,
+// so its own depth is forced to 16, with the message.
+TEST(VideoStart, WithoutAKnownDepthTheModeTakesTheDisplaysOwn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  screen_width = 240, screen_height = 320;
+  testing::internal::CaptureStderr();
+  screen = set_video_mode(240, 320, 0, SDL_SWSURFACE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "forced 16 bpp mode\n");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->format->BitsPerPixel, 16);
+  reopen_video("Quindle", 0);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->format->BitsPerPixel, 16) << "re-opened at the depth first opened";
+
+  testing::internal::CaptureStderr();
+  screen = set_video_mode(240, 320, 16, SDL_SWSURFACE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a known depth is kept as asked";
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->format->BitsPerPixel, 16);
+  SDL_Quit();
+  screen = nullptr;
+}
