@@ -10,7 +10,7 @@ ifdef PROFILE
 CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench clean web web-serve web-test
 
 all: build
 
@@ -43,5 +43,16 @@ bench: build
 media-%: build
 	@cmake --build $(BUILD) --target media_$*
 
+# The browser build in build-web/ (web/build.sh); `make web-serve` serves it on
+# 127.0.0.1 (PORT=0 picks a free port) and `make web-test` runs its browser tests.
+web: setup
+	@JOBS=$(JOBS) web/build.sh
+
+web-serve:
+	@python3 web/serve.py build-web $(or $(PORT),0)
+
+web-test: web
+	@tests/web/run
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-web

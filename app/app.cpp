@@ -15,6 +15,7 @@
 #include "game/level.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
+#include "platform/web.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 
@@ -58,7 +59,7 @@ bool screen_is(const char* name) { return strcmp(current_screen, name) == 0; }
 
 void minimize_game() {
   silence_audio();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WM_IconifyWindow();  // SDL 1.2 needs video up here
+  if (SDL_WasInit(SDL_INIT_VIDEO)) iconify_window();  // SDL 1.2 needs video up here
 }
 
 void restore_after_minimize() {
@@ -163,6 +164,29 @@ static void shutdown_program() {
   SDL_Quit();
 }
 
+// One frame of the main loop; false when the loop ends.
+static bool main_loop_frame() {
+  ++script_frame;
+  frame_times_begin();
+  script_before_poll(script_frame);
+  poll_input();
+  if (window_state() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
+    restore_after_minimize();
+  if (!suspended) run_screen_handler();
+  frame_times_end(script_frame);
+  script_after_handler(script_frame);
+  end_frame();
+  trace_frame(script_frame);
+  return running && !script_finished(script_frame);
+}
+
+static void end_program() {
+  trace_close();
+  frame_times_close();
+  record_close(script_frame);
+  shutdown_program();
+}
+
 int quindle_main(int argc, char** argv) {
   Options options;
   int status = parse_options(argc, argv, options);
@@ -212,24 +236,8 @@ int quindle_main(int argc, char** argv) {
   suspended = false;
 
   script_frame = 0;
-  while (running) {
-    ++script_frame;
-    frame_times_begin();
-    script_before_poll(script_frame);
-    poll_input();
-    if (SDL_GetAppState() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
-      restore_after_minimize();
-    if (!suspended) run_screen_handler();
-    frame_times_end(script_frame);
-    script_after_handler(script_frame);
-    end_frame();
-    trace_frame(script_frame);
-    if (script_finished(script_frame)) break;
-  }
-
-  trace_close();
-  frame_times_close();
-  record_close(script_frame);
-  shutdown_program();
+  // On the desktop this returns when the game ends; in the browser at once,
+  // the frames then coming one by one from the browser's event loop.
+  run_main_loop(main_loop_frame, end_program);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Media loading, and every long-lived global object of the game, defined here
 // in one place so they come into being in this order and go in the reverse.
 #include "app/media.h"
+#include <cstdio>
 #include "app/app.h"
 #include "app/settings.h"
 #include "gfx/fade.h"

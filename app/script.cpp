@@ -18,6 +18,7 @@
 #include "game/motion.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "res/sound.h"
 
 int script_frame = 0;
@@ -43,7 +44,7 @@ FILE* record_file = nullptr;
 // The key symbol whose SDL name is `name`, or -1.
 int key_by_name(const char* name) {
   for (int sym = 0; sym < SDLK_LAST; ++sym) {
-    const char* n = SDL_GetKeyName((SDLKey)sym);
+    const char* n = key_name(sym);
     if (n && strcmp(n, "unknown key") != 0 && strcmp(n, name) == 0) return sym;
   }
   return -1;
@@ -250,7 +251,7 @@ bool record_open(const char* path) {
 void record_event(int frame, int sdl_type, int sym, int x, int y) {
   if (!record_file) return;
   bool key = sdl_type == SDL_KEYDOWN || sdl_type == SDL_KEYUP;
-  if (key && key_by_name(SDL_GetKeyName((SDLKey)sym)) != sym) {
+  if (key && key_by_name(key_name(sym)) != sym) {
     // a key SDL has no name for cannot be replayed: say so in a comment
     fprintf(record_file, "# %d: key symbol %d has no name\n", frame, sym);
     fflush(record_file);
@@ -258,10 +259,10 @@ void record_event(int frame, int sdl_type, int sym, int x, int y) {
   }
   switch (sdl_type) {
     case SDL_KEYDOWN:
-      fprintf(record_file, "%d key %s\n", frame, SDL_GetKeyName((SDLKey)sym));
+      fprintf(record_file, "%d key %s\n", frame, key_name(sym));
       break;
     case SDL_KEYUP:
-      fprintf(record_file, "%d keyup %s\n", frame, SDL_GetKeyName((SDLKey)sym));
+      fprintf(record_file, "%d keyup %s\n", frame, key_name(sym));
       break;
     case SDL_MOUSEBUTTONDOWN: fprintf(record_file, "%d press %d %d\n", frame, x, y); break;
     case SDL_MOUSEBUTTONUP: fprintf(record_file, "%d release %d %d\n", frame, x, y); break;

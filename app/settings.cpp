@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/media.h"
 #include "gfx/video.h"
+#include "platform/web.h"
 #include "res/sound.h"
 
 int control_scheme, ui_scale, config_width, config_height;
@@ -103,7 +104,9 @@ static void replace_file(const char* name, const char* text) {
   if (!ok || rename(temp, path) != 0) {
     fprintf(stderr, "Couldn't save %s\n", path);
     unlink(temp);
+    return;
   }
+  save_written();
 }
 
 void save_progress() {

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include "gfx/video.h"
+#include "platform/web.h"
 
 // A transition of no frames or a blind of no stripes would divide by zero;
 // both are taken as 1.
@@ -24,10 +25,6 @@ void fade::set_color(int r_, int g_, int b_) {
   r = r_;
   g = g_;
   b = b_;
-}
-
-static bool needs_lock(SDL_Surface* s) {
-  return s->offset != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
 }
 
 static bool same_format(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
@@ -45,10 +42,10 @@ static bool display_unclipped() {
 // values unchanged (same format and size, no alpha, no colour key, no clipping
 // but the display's edges), so that its rows may be copied by hand.
 static bool copies_plainly(SDL_Surface* from) {
-  if (!from || !display_unclipped()) return false;
+  if (!from || !direct_pixel_paths() || !display_unclipped()) return false;
   const SDL_PixelFormat* a = from->format;
   int bpp = a->BytesPerPixel;
-  bool opaque = !(from->flags & SDL_SRCALPHA) || (a->alpha == SDL_ALPHA_OPAQUE && !a->Amask);
+  bool opaque = !(from->flags & SDL_SRCALPHA) || (surface_alpha(from) == SDL_ALPHA_OPAQUE && !a->Amask);
   return (bpp == 2 || bpp == 4) && same_format(a, screen->format) && opaque &&
          !(from->flags & SDL_SRCCOLORKEY) && from->w == screen->w && from->h == screen->h;
 }
@@ -60,9 +57,13 @@ static Uint8* row_of(SDL_Surface* s, int y) { return (Uint8*)s->pixels + y * s->
 static void fill_layer1(int r, int g, int b) {
   SDL_Surface* layer = screen2[1];
   if (!layer) return;
+  if (!direct_pixel_paths()) {  // the browser: the canvas fills it in one call
+    SDL_FillRect(layer, nullptr, SDL_MapRGB(layer->format, (Uint8)r, (Uint8)g, (Uint8)b));
+    return;
+  }
   Uint32 locks = layer->locked;
   lock_surface(layer);
-  if (needs_lock(layer) && layer->locked == locks) return;
+  if (surface_needs_lock(layer) && (Uint32)layer->locked == locks) return;
   Uint32 pixel = SDL_MapRGB(layer->format, (Uint8)r, (Uint8)g, (Uint8)b);
   for (int y = 0; y < screen_height; ++y)
     for (int x = 0; x < screen_width; ++x) put_pixel(x, y, pixel, layer);
@@ -333,11 +334,12 @@ static bool paste_pixels(const Uint8* pixels, int pitch, int w, int h, int alpha
 // `top` at (x, y) over `base` (see paste_pixels), or false, having drawn
 // nothing, where SDL must draw it instead.
 static bool blend_directly(SDL_Surface* top, int x, int y, SDL_Surface* base) {
-  if (!top || !display_unclipped() || (base && !copies_plainly(base))) return false;
+  if (!top || !direct_pixel_paths() || !display_unclipped() || (base && !copies_plainly(base)))
+    return false;
   const SDL_PixelFormat* f = top->format;
   if (!same_format(f, screen->format) || (top->flags & SDL_SRCCOLORKEY)) return false;
   if (f->BytesPerPixel != 2 && f->BytesPerPixel != 4) return false;
-  int alpha = top->flags & SDL_SRCALPHA ? f->alpha : SDL_ALPHA_OPAQUE;
+  int alpha = top->flags & SDL_SRCALPHA ? surface_alpha(top) : SDL_ALPHA_OPAQUE;
   if (alpha != SDL_ALPHA_OPAQUE && !blending_matches_sdl(f)) return false;
   return paste_pixels((const Uint8*)top->pixels, top->pitch, top->w, top->h, alpha, x, y, base);
 }
@@ -487,11 +489,11 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   static Uint8 alpha;
   const SDL_PixelFormat* f = src->format;
   // An alpha of 255 blits as no alpha at all: both convert plainly.
-  Uint8 want_alpha = src->flags & SDL_SRCALPHA ? f->alpha : SDL_ALPHA_OPAQUE;
+  Uint8 want_alpha = src->flags & SDL_SRCALPHA ? surface_alpha(src) : SDL_ALPHA_OPAQUE;
   Uint32 want_flags = src->flags & SDL_SRCCOLORKEY;
   if (want_alpha != SDL_ALPHA_OPAQUE) want_flags |= SDL_SRCALPHA;
   if (!table.empty() && masks[0] == f->Rmask && masks[1] == f->Gmask && masks[2] == f->Bmask &&
-      flags == want_flags && key == f->colorkey && alpha == want_alpha)
+      flags == want_flags && key == surface_colorkey(src) && alpha == want_alpha)
     return table.data();
   table.clear();
   ++rgba_version;
@@ -503,7 +505,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   if (all && out) {
     for (int v = 0; v < 65536; ++v)
       *(Uint16*)((Uint8*)all->pixels + (v >> 8) * all->pitch + (v & 255) * 2) = (Uint16)v;
-    if (want_flags & SDL_SRCCOLORKEY) SDL_SetColorKey(all, SDL_SRCCOLORKEY, f->colorkey);
+    if (want_flags & SDL_SRCCOLORKEY) SDL_SetColorKey(all, SDL_SRCCOLORKEY, surface_colorkey(src));
     if (want_flags & SDL_SRCALPHA) SDL_SetAlpha(all, SDL_SRCALPHA, want_alpha);
     memset(out->pixels, 0, (size_t)out->h * out->pitch);
     if (SDL_BlitSurface(all, nullptr, out, nullptr) == 0) {
@@ -511,7 +513,7 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
       for (int v = 0; v < 65536; ++v)
         table[v] = *(Uint32*)((Uint8*)out->pixels + (v >> 8) * out->pitch + (v & 255) * 4);
       masks[0] = f->Rmask, masks[1] = f->Gmask, masks[2] = f->Bmask;
-      flags = want_flags, key = f->colorkey, alpha = want_alpha;
+      flags = want_flags, key = surface_colorkey(src), alpha = want_alpha;
       const Uint32 field_masks[3] = {f->Rmask, f->Gmask, f->Bmask};
       const int field_shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
       rgba_widens = true;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include "app/app.h"
 #include "gfx/video.h"
+#include "platform/web.h"
 #include "res/archive.h"
 
 sprite::~sprite() {
@@ -40,11 +41,8 @@ int sprite::Load(const char* dir, const char* name, int colorkey) {
     fprintf(stderr, "Couldn't load %s: %s\n", name, SDL_GetError());
     return -1;
   }
-  // Only a palette picture has a colour to spare: its top-left pixel's index.
-  if (colorkey == 1 && picture->format->palette)
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, *(Uint8*)picture->pixels);
   if (surface) SDL_FreeSurface(surface);
-  surface = SDL_DisplayFormat(picture);
+  surface = convert_picture(picture, colorkey == 1);
   SDL_FreeSurface(picture);
   if (!surface) {
     fprintf(stderr, "Couldn't convert image: %s\n", SDL_GetError());

@@ -2,6 +2,7 @@
 #include "gfx/video.h"
 #include <cstdio>
 #include <cstdlib>
+#include "platform/web.h"
 #include "res/sound.h"
 
 SDL_Surface* screen = nullptr;
@@ -79,7 +80,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
     exit(1);
   }
   for (int n = 0; n < 3; ++n) {
-    screen2[n] = SDL_DisplayFormat(screen);
+    screen2[n] = display_layer(screen);
     if (!screen2[n]) {
       fprintf(stderr, "Couldn't create screen layer %d: %s\n", n, SDL_GetError());
       exit(1);
@@ -161,15 +162,11 @@ void put_pixel(int x, int y, Uint32 pixel, SDL_Surface* surface) {
   }
 }
 
-static bool needs_lock(SDL_Surface* surface) {
-  return surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
-}
-
 void lock_surface(SDL_Surface* surface) {
-  if (needs_lock(surface) && SDL_LockSurface(surface) < 0)
+  if (surface_needs_lock(surface) && SDL_LockSurface(surface) < 0)
     fprintf(stderr, "Can't lock screen: %s\n", SDL_GetError());
 }
 
 void unlock_surface(SDL_Surface* surface) {
-  if (needs_lock(surface)) SDL_UnlockSurface(surface);
+  if (surface_needs_lock(surface)) SDL_UnlockSurface(surface);
 }

@@ -7,9 +7,14 @@
 #include "platform/clock.h"
 #include <cerrno>
 #include <ctime>
+#ifdef QUINDLE_WEB_ASYNCIFY
+#include <emscripten.h>
+#endif
 
 static bool virtual_clock = false;
 static uint32_t virtual_now = 0;
+static bool defer_waits = false;  // the browser's main loop waits for us
+static uint32_t deferred_wait = 0;
 
 static uint64_t monotonic_ns() {
   timespec t;
@@ -39,6 +44,14 @@ void clock_delay(uint32_t ms) {
     virtual_now += ms;
     return;
   }
+  if (defer_waits) {
+    deferred_wait += ms;
+    return;
+  }
+#ifdef QUINDLE_WEB_ASYNCIFY
+  emscripten_sleep(ms);  // the browser's event loop runs meanwhile
+  return;
+#endif
   // Until the tick count has gone up by ms: a wait worked out from a reading
   // then ends on the millisecond it aimed at, not up to one later. Sleeping to
   // an absolute time also lets an interrupted sleep resume without drifting.
@@ -54,3 +67,11 @@ void clock_use_virtual(bool on) {
 }
 
 void clock_advance(uint32_t ms) { virtual_now += ms; }
+
+void clock_defer_waits(bool on) { defer_waits = on; }
+
+uint32_t clock_take_wait() {
+  uint32_t ms = deferred_wait;
+  deferred_wait = 0;
+  return ms;
+}

@@ -8,3 +8,8 @@ void clock_delay(uint32_t ms);
 void clock_use_virtual(bool on);      // virtual clock starts at 0
 void clock_advance(uint32_t ms);      // moves the virtual clock (lag)
 uint64_t clock_micros();              // real microseconds, for measuring frames
+// A main loop driven by the browser cannot sleep: with waits deferred,
+// clock_delay only adds up the time, which clock_take_wait hands over (and
+// clears) so the loop can ask to be called again when it is over.
+void clock_defer_waits(bool on);
+uint32_t clock_take_wait();

@@ -6,3 +6,8 @@
 // arrows' numbers as symbols and are moved out of their way (to 900 + symbol);
 // every other symbol is returned unchanged.
 int device_key_code(int sdl_sym);
+
+// SDL 1.2's name of a key symbol ("left", "return", "[4]", "f1", "q"), as
+// scripts and recordings write keys. The browser's SDL has numbers of its
+// own and names no key, so there the names come from a table of ours.
+const char* key_name(int sdl_sym);

@@ -1,0 +1,124 @@
+// Desktop and browser forms of the few platform differences (see web.h). The
+// browser parts are marked by __EMSCRIPTEN__; QUINDLE_WEB_ASYNCIFY selects the
+// build whose main loop is the desktop's own, unwound by Asyncify.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+#include "platform/web.h"
+#include "platform/clock.h"
+
+#ifndef __EMSCRIPTEN__
+
+Uint8 window_state() { return SDL_GetAppState(); }
+
+void iconify_window() { SDL_WM_IconifyWindow(); }
+
+bool surface_needs_lock(SDL_Surface* s) {
+  return s->offset != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
+}
+
+bool direct_pixel_paths() { return true; }
+
+Uint8 surface_alpha(const SDL_Surface* s) { return s->format->alpha; }
+
+Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
+
+SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormat(display); }
+
+SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
+  // Only a palette picture has a colour to spare: its top-left pixel's index.
+  if (keyed && picture->format->palette)
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, *(Uint8*)picture->pixels);
+  return SDL_DisplayFormat(picture);
+}
+
+void run_main_loop(bool (*frame)(), void (*finish)()) {
+  while (frame()) {
+  }
+  finish();
+}
+
+void save_written() {}
+
+#else  // __EMSCRIPTEN__: the browser
+
+Uint8 window_state() {
+  int hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; });
+  return hidden ? 0 : SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+}
+
+void iconify_window() {}
+
+bool surface_needs_lock(SDL_Surface*) { return true; }
+
+bool direct_pixel_paths() { return false; }
+
+// Only the desktop's direct paths ask, and those the browser never takes.
+Uint8 surface_alpha(const SDL_Surface*) { return SDL_ALPHA_OPAQUE; }
+
+Uint32 surface_colorkey(const SDL_Surface*) { return 0; }
+
+SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormatAlpha(display); }
+
+SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
+  SDL_Surface* out = SDL_DisplayFormatAlpha(picture);
+  if (!out || !keyed) return out;
+  // The canvas's pixels are bytes R, G, B, A in memory.
+  SDL_LockSurface(out);
+  Uint8* p = (Uint8*)out->pixels;
+  Uint8 r = p[0], g = p[1], b = p[2];
+  for (int y = 0; y < out->h; ++y) {
+    Uint8* row = p + y * out->pitch;
+    for (int x = 0; x < out->w; ++x, row += 4)
+      if (row[0] == r && row[1] == g && row[2] == b) row[3] = 0;
+  }
+  SDL_UnlockSurface(out);
+  return out;
+}
+
+#ifdef QUINDLE_WEB_ASYNCIFY
+void run_main_loop(bool (*frame)(), void (*finish)()) {
+  while (frame()) {
+  }
+  finish();
+}
+#else
+static bool (*frame_fn)();
+static void (*finish_fn)();
+
+// One frame, then the next one after the pacer's wait. A hidden page runs no
+// frames (its timers are throttled to one a second, which would only lower
+// the frame rate); the first frame after it shows is late once and re-bases.
+static void next_frame(void*) {
+  if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
+    emscripten_async_call(next_frame, nullptr, 250);
+    return;
+  }
+  if (!frame_fn()) {
+    finish_fn();
+    return;
+  }
+  emscripten_async_call(next_frame, nullptr, (int)clock_take_wait());
+}
+
+void run_main_loop(bool (*frame)(), void (*finish)()) {
+  frame_fn = frame;
+  finish_fn = finish;
+  clock_defer_waits(true);
+  emscripten_async_call(next_frame, nullptr, 0);
+}
+#endif
+
+void save_written() {
+  // Durable once IndexedDB has it: the page counts finished copies for tests.
+  EM_ASM({
+    Module.savesPending = (Module.savesPending || 0) + 1;
+    FS.syncfs(false, function(err) {
+      Module.savesPending--;
+      if (err) console.error('Could not store the saves: ' + err);
+      else Module.savesDone = (Module.savesDone || 0) + 1;
+    });
+  });
+}
+
+#endif

@@ -1,0 +1,47 @@
+// The few places where the browser build differs from the desktop one, kept
+// here so the screens never see it. On the desktop each function is the plain
+// SDL call (or the plain loop) it stands for.
+#pragma once
+#include <SDL/SDL.h>
+
+// SDL_GetAppState. The browser's SDL reports mouse focus only under pointer
+// lock, so there a visible page counts as fully active (7).
+Uint8 window_state();
+
+// SDL_WM_IconifyWindow. A page cannot be minimised (the browser's SDL throws):
+// there it does nothing.
+void iconify_window();
+
+// Whether a surface's pixels may be touched only between SDL_LockSurface and
+// SDL_UnlockSurface. In the browser every surface is a canvas whose pixels a
+// lock copies out and an unlock copies back, so there it is always true.
+bool surface_needs_lock(SDL_Surface* s);
+
+// Whether the hand-written pixel loops of the transitions may replace SDL's
+// blits. Not in the browser: its blits are the canvas's own, and reading a
+// layer by hand would cost a copy of it each time.
+bool direct_pixel_paths();
+
+// A surface's per-surface alpha and colour key (SDL 1.2 keeps them in its
+// pixel format; the browser's SDL keeps them to itself and ignores the key).
+Uint8 surface_alpha(const SDL_Surface* s);
+Uint32 surface_colorkey(const SDL_Surface* s);
+
+// A layer of the display's format (SDL_DisplayFormat of the display).
+SDL_Surface* display_layer(SDL_Surface* display);
+
+// A decoded picture converted to the display's format, its key colour
+// transparent when `keyed`: on the desktop a palette picture's top-left
+// index becomes the colour key; the browser's SDL has no palettes and
+// ignores colour keys, so there pixels of the top-left colour get alpha 0.
+SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed);
+
+// Runs frame() until it returns false, then finish(). On the desktop a plain
+// loop whose waits sleep; in the browser (unless built with Asyncify) each
+// frame is one call from the browser's event loop, the next one due when the
+// pacer's wait is over, and this returns at once.
+void run_main_loop(bool (*frame)(), void (*finish)());
+
+// Called after the game has replaced a save file: in the browser the save
+// folder is copied to IndexedDB, so the file survives a reload.
+void save_written();

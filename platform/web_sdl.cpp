@@ -1,0 +1,132 @@
+// What the browser's SDL lacks of the SDL 1.2 the game calls: loading a wave
+// (RIFF PCM, 8 or 16 bits, mono or stereo), the conversion of its samples to
+// 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize. The desktop
+// build has all of these from SDL itself; this file is empty there.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_rotozoom.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+// The bytes behind one of the browser SDL's streams (a memory block or a
+// file name), copied into a new buffer; null when there are none.
+EM_JS(void*, web_stream_bytes, (int id, int* size), {
+  var rw = SDL.rwops[id];
+  if (!rw) return 0;
+  var bytes;
+  try {
+    bytes = rw.filename !== undefined ? FS.readFile(rw.filename)
+                                      : HEAPU8.subarray(rw.bytes, rw.bytes + rw.count);
+  } catch (e) {
+    return 0;
+  }
+  var out = _malloc(bytes.length || 1);
+  HEAPU8.set(bytes, out);
+  HEAP32[size >> 2] = bytes.length;
+  return out;
+});
+
+// The browser's SDL numbers its streams from 0, and a stream numbered 0 reads
+// as a null pointer to SDL 1.2 code: that number is taken before any game code runs.
+static const char nothing = 0;
+[[maybe_unused]] static SDL_RWops* const stream_zero = SDL_RWFromConstMem(&nothing, 1);
+
+static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
+static Uint16 le16(const Uint8* p) { return (Uint16)(p[0] | p[1] << 8); }
+
+extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec,
+                                         Uint8** audio_buf, Uint32* audio_len) {
+  int size = 0;
+  Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, &size);
+  if (freesrc) SDL_FreeRW(src);
+  if (!data) {
+    SDL_SetError("Couldn't read the wave");
+    return nullptr;
+  }
+  SDL_AudioSpec* result = nullptr;
+  const Uint8* fmt = nullptr;
+  if (size >= 12 && !memcmp(data, "RIFF", 4) && !memcmp(data + 8, "WAVE", 4)) {
+    // Walk the chunks: "fmt " first, then "data".
+    for (long at = 12; at + 8 <= size;) {
+      Uint32 len = le32(data + at + 4);
+      if (len > (Uint32)(size - at - 8)) len = (Uint32)(size - at - 8);
+      const Uint8* body = data + at + 8;
+      if (!memcmp(data + at, "fmt ", 4) && len >= 16) {
+        fmt = body;
+      } else if (!memcmp(data + at, "data", 4) && fmt) {
+        int bits = le16(fmt + 14), channels = le16(fmt + 2);
+        if (le16(fmt) != 1 || (bits != 8 && bits != 16) || channels < 1 || channels > 2) break;
+        memset(spec, 0, sizeof *spec);
+        spec->freq = (int)le32(fmt + 4);
+        spec->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        spec->channels = (Uint8)channels;
+        *audio_len = len - len % (Uint32)(channels * bits / 8);
+        *audio_buf = (Uint8*)malloc(*audio_len ? *audio_len : 1);
+        if (*audio_buf) memcpy(*audio_buf, body, *audio_len), result = spec;
+        break;
+      }
+      at += 8 + (long)len + (len & 1);
+    }
+  }
+  free(data);
+  if (!result) SDL_SetError("Not a PCM wave of 8 or 16 bits, mono or stereo");
+  return result;
+}
+
+extern "C" void SDL_FreeWAV(Uint8* audio_buf) { free(audio_buf); }
+
+// Only what the game asks for: to 16-bit stereo at the same rate. The source's
+// channel count is kept in filter_index.
+extern "C" int SDL_BuildAudioCVT(SDL_AudioCVT* cvt, SDL_AudioFormat src_format, Uint8 src_channels,
+                                 int src_rate, SDL_AudioFormat dst_format, Uint8 dst_channels,
+                                 int dst_rate) {
+  memset(cvt, 0, sizeof *cvt);
+  bool supported = (src_format == AUDIO_U8 || src_format == AUDIO_S16LSB) &&
+                   (src_channels == 1 || src_channels == 2) && dst_format == AUDIO_S16LSB &&
+                   dst_channels == 2 && src_rate == dst_rate;
+  if (!supported) {
+    SDL_SetError("Unsupported audio conversion");
+    return -1;
+  }
+  cvt->src_format = src_format;
+  cvt->dst_format = dst_format;
+  cvt->filter_index = src_channels;
+  cvt->len_mult = (src_format == AUDIO_U8 ? 2 : 1) * (src_channels == 1 ? 2 : 1);
+  cvt->len_ratio = cvt->len_mult;
+  cvt->rate_incr = 1.0;
+  cvt->needed = cvt->len_mult > 1;
+  return cvt->needed;
+}
+
+extern "C" int SDL_ConvertAudio(SDL_AudioCVT* cvt) {
+  int channels = cvt->filter_index, in_bytes = cvt->src_format == AUDIO_U8 ? 1 : 2;
+  int frames = cvt->len / (channels * in_bytes);
+  Sint16* out = (Sint16*)cvt->buf;
+  // Backwards, so the wider samples never overwrite ones still to be read.
+  for (int i = frames - 1; i >= 0; --i) {
+    for (int c = 1; c >= 0; --c) {
+      int k = i * channels + (channels == 2 ? c : 0);
+      Sint16 v = in_bytes == 1 ? (Sint16)((cvt->buf[k] - 128) << 8)
+                               : (Sint16)le16(cvt->buf + 2 * k);
+      out[2 * i + c] = v;
+    }
+  }
+  cvt->len_cvt = frames * 4;
+  return 0;
+}
+
+// SDL_gfx's size of a zoomed picture: each side times its factor, rounded,
+// at least one pixel.
+extern "C" void zoomSurfaceSize(int width, int height, double zoomx, double zoomy, int* dstwidth,
+                                int* dstheight) {
+  const double least = 0.001;
+  zoomx = std::fabs(zoomx) < least ? least : std::fabs(zoomx);
+  zoomy = std::fabs(zoomy) < least ? least : std::fabs(zoomy);
+  *dstwidth = (int)std::floor(width * zoomx + 0.5);
+  *dstheight = (int)std::floor(height * zoomy + 0.5);
+  if (*dstwidth < 1) *dstwidth = 1;
+  if (*dstheight < 1) *dstheight = 1;
+}
+#endif

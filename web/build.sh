@@ -1,0 +1,65 @@
+#!/bin/sh
+# `make web`: the browser build in build-web/. Needs Debian's emscripten and a
+# deb-src entry (both from scripts/setup). Steps: the native media generator
+# makes each profile's media; libxmp is built with emcc from Debian's source
+# package; the game is compiled by emcmake; each profile's media are packed
+# into a .data file of its own beside the page.
+set -e
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+OUT=$ROOT/build-web
+JOBS=${JOBS:-$(nproc)}
+WEB_LOOP=${WEB_LOOP:-callback}
+PROFILES="desktop pocketpc"
+# Debian's emscripten runs its JavaScript tools with the system's node modules.
+export NODE_PATH=/usr/share/nodejs
+EMSCRIPTEN=/usr/share/emscripten
+
+for tool in emcc emcmake; do
+  command -v $tool >/dev/null || { echo "$tool not found: run scripts/setup"; exit 1; }
+done
+mkdir -p "$OUT"
+
+# 1. The media of each profile, made by the native tools.
+make --no-print-directory configure >/dev/null
+targets=""
+for p in $PROFILES; do targets="$targets media_$p"; done
+cmake --build build --target $targets -j "$JOBS" >/dev/null
+
+# 2. libxmp for wasm, from the same source Debian builds its package from.
+XMP=$OUT/libxmp
+if [ ! -f "$XMP/lib/libxmp.a" ]; then
+  rm -rf "$OUT/src" && mkdir -p "$OUT/src"
+  (cd "$OUT/src" && apt-get source -qq libxmp >/dev/null 2>&1) || {
+    echo "apt-get source libxmp failed: scripts/setup adds the deb-src entry it needs"; exit 1; }
+  src=$(ls -d "$OUT"/src/libxmp-*/ | head -n 1)
+  echo "Building libxmp with emcc ($src)"
+  (cd "$src" &&
+   emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared --enable-static \
+     --disable-prowizard --disable-depackers >"$OUT/libxmp-build.log" 2>&1 &&
+   emmake make -j "$JOBS" >>"$OUT/libxmp-build.log" 2>&1) || {
+    echo "libxmp build failed, see $OUT/libxmp-build.log"; exit 1; }
+  mkdir -p "$XMP/lib" "$XMP/include"
+  cp "$src/lib/libxmp.a" "$XMP/lib/"
+  cp "$src/include/xmp.h" "$XMP/include/"
+fi
+
+# 3. The game itself.
+emcmake cmake -S web -B "$OUT/obj" -DXMP_PREFIX="$XMP" -DWEB_LOOP="$WEB_LOOP" >/dev/null
+cmake --build "$OUT/obj" -j "$JOBS"
+cp "$OUT/obj/quindle.js" "$OUT/obj/quindle.wasm" "$OUT/"
+
+# 4. One data file per profile: the archives, the level file, the font
+# metrics and the device file; the player's own files live in IndexedDB.
+for p in $PROFILES; do
+  stage=$OUT/stage/$p
+  rm -rf "$stage" && mkdir -p "$stage"
+  for f in "$ROOT/build/media_$p"/*.def "$ROOT/build/media_$p"/*.pak \
+           "$ROOT/build/media_$p"/*.txt "$ROOT/build/media_$p/config.tll"; do
+    cp "$f" "$stage/"
+  done
+  python3 "$EMSCRIPTEN/tools/file_packager.py" "$OUT/$p.data" --preload "$stage@/media" \
+    --js-output="$OUT/$p.data.js" >/dev/null
+done
+cp web/index.html web/page.js "$OUT/"
+echo "Web build in $OUT: make web-serve to play it"
