@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include "app/frame_times.h"
 #include "app/input.h"
@@ -16,6 +17,7 @@
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/web.h"
+#include "platform/paths.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 
@@ -87,7 +89,10 @@ void run_screen_handler() {
 static void print_usage(FILE* out) {
   fprintf(out,
           "Usage: quindle [options]\n"
-          "  --media DIR     use DIR as the media folder (default: media/ beside the program)\n"
+          "  --media DIR     use DIR as the media folder (default: media/ beside the program,\n"
+          "                  or the installed game's data folder)\n"
+          "  --data DIR      keep the options and the level reached in DIR\n"
+          "                  (default: the media folder if writable, else ~/.local/share/quindle)\n"
           "  --script FILE   replay input from FILE on a virtual clock, then end\n"
           "  --trace FILE    write one line of game state per frame to FILE\n"
           "  --record FILE   write the keyboard and mouse input taken to FILE as a script\n"
@@ -98,6 +103,7 @@ static void print_usage(FILE* out) {
 
 struct Options {
   const char* media = nullptr;
+  const char* data = nullptr;
   const char* script = nullptr;
   const char* trace = nullptr;
   const char* record = nullptr;
@@ -115,6 +121,7 @@ static int parse_options(int argc, char** argv, Options& o) {
       return 0;
     }
     const char** slot = strcmp(a, "--media") == 0    ? &o.media
+                        : strcmp(a, "--data") == 0   ? &o.data
                         : strcmp(a, "--script") == 0 ? &o.script
                         : strcmp(a, "--trace") == 0  ? &o.trace
                         : strcmp(a, "--record") == 0 ? &o.record
@@ -158,6 +165,25 @@ static bool set_media_folder(const char* dir) {
   return true;
 }
 
+// The media folder of a program found by its path: media/ beside it (a build
+// folder), else the installed game's <prefix>/share/quindle/media/ from its
+// place in <prefix>/games/ or <prefix>/bin/, so a relocated install works too.
+// A program started through PATH has no folder in argv[0]: its own file then
+// says where it is. Returns whether the game runs installed.
+static bool locate_media(const char* argv0) {
+  char self[256];
+  bool known = program_file(self);
+  form_media_folder(strchr(argv0, '/') || !known ? argv0 : self, media_folder);
+  if (!media_folder[0] || is_folder(media_folder) || !known) return false;
+  char installed[256], real[PATH_MAX];
+  *strrchr(self, '/') = 0;  // the kernel's path is absolute
+  if (!join_path(installed, self, "/../share/quindle/media/")) return false;
+  if (!realpath(installed, real) || !is_folder(real) || strlen(real) + 1 >= sizeof media_folder)
+    return false;
+  snprintf(media_folder, sizeof media_folder, "%s/", real);
+  return true;
+}
+
 static void shutdown_program() {
   SDL_FreeSurface(screen);
   free_screen2();
@@ -175,12 +201,14 @@ static bool main_loop_frame() {
   if (!suspended) run_screen_handler();
   frame_times_end(script_frame);
   script_after_handler(script_frame);
+  finish_saves();  // made durable in the frame's idle time, after it is shown
   end_frame();
   trace_frame(script_frame);
   return running && !script_finished(script_frame);
 }
 
 static void end_program() {
+  defer_saves(false);
   trace_close();
   frame_times_close();
   record_close(script_frame);
@@ -193,12 +221,14 @@ int quindle_main(int argc, char** argv) {
   if (status >= 0) return status;
 
   atexit(SDL_Quit);
+  bool installed = false;
   if (options.media) {
     if (!set_media_folder(options.media)) return 1;
   } else {
-    form_media_folder(argc > 0 ? argv[0] : "", media_folder);
+    installed = locate_media(argc > 0 ? argv[0] : "");
     if (!media_folder[0]) return 1;
   }
+  choose_save_folder(options.data, installed);
   if (options.trace && !trace_open(options.trace)) return 1;
   if (options.record && !record_open(options.record)) return 1;
   if (options.frame_times && !frame_times_open(options.frame_times)) return 1;
@@ -236,6 +266,7 @@ int quindle_main(int argc, char** argv) {
   suspended = false;
 
   script_frame = 0;
+  defer_saves(true);
   // On the desktop this returns when the game ends; in the browser at once,
   // the frames then coming one by one from the browser's event loop.
   run_main_loop(main_loop_frame, end_program);

@@ -1,14 +1,19 @@
-// Settings and progress files in the media folder: config.tll (the device,
-// read only), opt.tll (the player's options) and cont.tll (the level reached).
+// Settings and progress files: config.tll (the device, read only, in the media
+// folder), opt.tll (the player's options) and cont.tll (the level reached),
+// read from and written to the save folder.
 #include "app/settings.h"
-#include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include "app/app.h"
 #include "app/media.h"
 #include "gfx/video.h"
 #include "platform/web.h"
+#include "platform/paths.h"
 #include "res/sound.h"
 
 int control_scheme, ui_scale, config_width, config_height;
@@ -22,7 +27,7 @@ static int clamp(int value, int low, int high) {
   return value < low ? low : value > high ? high : value;
 }
 
-// Opens name in the media folder for reading, or returns null.
+// Opens name in the media folder, or returns null.
 static FILE* open_media_file(const char* name, const char* mode) {
   char path[256];
   if (!join_path(path, media_folder, name)) return nullptr;
@@ -45,18 +50,120 @@ void read_config() {
   config_height = 640;
 }
 
+// What is known of each file the game rewrites.
+struct SaveFile {
+  const char* name;
+  bool keep_off;  // it was there but could not be read: never written over
+};
+static SaveFile options_file = {"opt.tll", false};
+static SaveFile progress_file = {"cont.tll", false};
+// The failure last reported, so that its repeats (each level on a read-only
+// disk, the other file in the same folder) stay quiet; 0 after a good save.
+static int reported_error;
+
+// Where opt.tll and cont.tll are written: the media folder (a run from the
+// build folder), or the user's data folder when the game runs installed or
+// its media folder cannot be written, or the folder given with --data.
+static char chosen_folder[256];  // empty: the media folder
+static const char* no_folder_reason;  // set when there is nowhere to save
+
+const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_folder; }
+
+void choose_save_folder(const char* data_dir, bool installed) {
+  options_file.keep_off = progress_file.keep_off = false;
+  reported_error = 0;
+  chosen_folder[0] = 0;
+  no_folder_reason = nullptr;
+  if (data_dir) {
+    size_t len = strlen(data_dir);
+    const char* slash = len > 0 && data_dir[len - 1] == '/' ? "" : "/";
+    if (snprintf(chosen_folder, sizeof chosen_folder, "%s%s", data_dir, slash) <
+        (int)sizeof chosen_folder)
+      return;
+    no_folder_reason = "the --data folder's name is too long";
+  } else if (!installed && access(media_folder, W_OK) == 0) {
+    return;
+  } else if (user_data_folder(chosen_folder)) {
+    return;
+  } else {
+    no_folder_reason = installed ? "no user data folder (HOME is not set)"
+                                 : "the media folder is read-only and HOME is not set";
+  }
+  // Nowhere to write: saves are refused with that reason, the media folder
+  // is only read.
+  snprintf(chosen_folder, sizeof chosen_folder, "%s", media_folder);
+}
+
+// Reads a small file whole into text (at most size - 1 bytes); returns 0, or
+// the errno that kept it from being read (ENOENT: it is not there).
+static int read_small_file(const char* path, char* text, size_t size) {
+  text[0] = 0;
+  // Not blocking, so a named pipe in its place cannot stall start-up.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
+                                         : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  size_t used = 0;
+  while (!error && used + 1 < size) {
+    ssize_t n = read(fd, text + used, size - 1 - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    used += (size_t)n;
+  }
+  text[used] = 0;
+  close(fd);
+  return error;
+}
+
+static const char* error_text(int error) {
+  return error == EINVAL ? "not a regular file" : strerror(error);
+}
+
+// The text in effect for a saved file: the save folder's, else the shipped
+// one of the media folder. Returns 0 or the errno that kept the file from
+// being read (ENOENT: neither is there); path names the file tried last.
+static int saved_text(const SaveFile& file, char* text, size_t size, char path[256],
+                      bool* shipped) {
+  *shipped = false;
+  if (!join_path(path, save_folder(), file.name)) return ENAMETOOLONG;
+  int error = read_small_file(path, text, size);
+  if (error != ENOENT || strcmp(save_folder(), media_folder) == 0 ||
+      !join_path(path, media_folder, file.name))
+    return error;
+  *shipped = true;
+  return read_small_file(path, text, size);
+}
+
+// Reads a saved file. One that is there but cannot be read is reported; in
+// the save folder it is kept off (the game must not replace what it never read).
+static bool read_saved(SaveFile& file, char* text, size_t size) {
+  char path[256];
+  bool shipped;
+  int error = saved_text(file, text, size, path, &shipped);
+  if (error == 0) return true;
+  text[0] = 0;
+  if (error == ENOENT) return false;
+  if (!shipped) file.keep_off = true;
+  fprintf(stderr, "Couldn't read %s: %s; using the defaults%s\n", path, error_text(error),
+          shipped ? "" : ", and the game will not save over it");
+  return false;
+}
+
 void read_options() {
   music_volume = 5;
   sfx_volume = 8;
   full_screen = 0;
   fades_off = 0;
   sound_on = 1;
-  if (FILE* f = open_media_file("opt.tll", "rb")) {
-    if (fscanf(f, "%d %d %d %d %d", &music_volume, &sfx_volume, &full_screen, &fades_off,
+  options_file.keep_off = false;
+  char text[4096];
+  if (read_saved(options_file, text, sizeof text)) {
+    if (sscanf(text, "%d %d %d %d %d", &music_volume, &sfx_volume, &full_screen, &fades_off,
                &sound_on) < 0) {
       // an empty file keeps every default
     }
-    fclose(f);
   }
   music_volume = clamp(music_volume, 0, 8);
   sfx_volume = clamp(sfx_volume, 0, 8);
@@ -66,60 +173,120 @@ void read_options() {
 }
 
 void load_progress() {
-  if (FILE* f = open_media_file("cont.tll", "rb")) {
-    if (fscanf(f, "%d", &current_level) < 1) {
+  progress_file.keep_off = false;
+  char text[4096];
+  if (read_saved(progress_file, text, sizeof text)) {
+    if (sscanf(text, "%d", &current_level) < 1) {
       // no number: the level stays as it was
     }
-    fclose(f);
   }
   current_level = clamp(current_level, 1, 30);  // never a level outside the table
 }
 
-// Replaces name in the media folder with text as a whole: written to a
-// temporary file beside it and renamed over it, so a crash while saving
-// leaves either the old or the new file, never a half-written one.
-static void replace_file(const char* name, const char* text) {
-  char path[256], temp[256];
-  if (!join_path(path, media_folder, name)) return;
-  if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp) {
-    fprintf(stderr, "Path too long: %s.XXXXXX\n", path);
-    return;
+// One line for a save that failed, naming the file and why; the same failure
+// again is not repeated.
+static void report_save_failure(const char* path, int error, const char* why) {
+  if (reported_error == error) return;
+  reported_error = error;
+  fprintf(stderr, "Couldn't save %s: %s (the game plays on; the same failure is not told again)\n",
+          path, why);
+}
+
+// A save written but not yet made durable: fsync and rename wait for
+// finish_saves, so in play they run after the frame is shown.
+struct PendingSave {
+  SaveFile* file;
+  int fd;
+  char temp[256], path[256];
+};
+static PendingSave pending[2];
+static int pending_count;
+static bool saves_deferred;
+
+static void commit(PendingSave& p) {
+  int error = fsync(p.fd) != 0 ? errno : 0;
+  if (close(p.fd) != 0 && !error) error = errno;
+  if (!error && rename(p.temp, p.path) != 0) error = errno;
+  if (error) {
+    unlink(p.temp);
+    report_save_failure(p.path, error, strerror(error));
+  } else {
+    reported_error = 0;
+    save_written();
   }
+}
+
+void finish_saves() {
+  for (int i = 0; i < pending_count; ++i) commit(pending[i]);
+  pending_count = 0;
+}
+
+void defer_saves(bool on) {
+  finish_saves();
+  static bool registered = false;
+  if (on && !registered) registered = atexit(finish_saves) == 0;
+  saves_deferred = on;
+}
+
+// Replaces a file of the save folder with text as a whole: written to a
+// temporary file beside it and renamed over it, so a crash while saving
+// leaves either the old or the new file, never a half-written one. Unchanged
+// content is not written again (an fsync can cost a frame).
+static void replace_file(SaveFile& file, const char* text) {
+  char path[256], temp[256], old_text[4096];
+  for (int i = 0; i < pending_count; ++i)
+    if (pending[i].file == &file) finish_saves();  // one save of a file at a time
+  if (file.keep_off) return;  // said so when it was read
+  bool shipped;
+  int error = saved_text(file, old_text, sizeof old_text, path, &shipped);
+  if (error == 0 && strcmp(old_text, text) == 0) return;
+  if (!join_path(path, save_folder(), file.name)) return;
+  if (error != 0 && error != ENOENT && !shipped)  // never replace what cannot be read
+    return report_save_failure(path, error, error_text(error));
+  if (no_folder_reason) return report_save_failure(path, -1, no_folder_reason);
+  if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp)
+    return report_save_failure(path, ENAMETOOLONG, strerror(ENAMETOOLONG));
+  if (strcmp(save_folder(), media_folder) != 0 && !make_folders(save_folder()))
+    return report_save_failure(path, errno, strerror(errno));
   int fd = mkstemp(temp);
-  if (fd < 0) return;
+  if (fd < 0) return report_save_failure(path, errno, strerror(errno));
   // mkstemp makes the file private; give it the mode a plain write would:
   // the old file's own, or for a new one what the umask allows.
   struct stat old;
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(temp);
-    return;
+  size_t len = strlen(text), done = 0;
+  while (done < len) {
+    ssize_t n = write(fd, text + done, len - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      close(fd);
+      unlink(temp);
+      return report_save_failure(path, error, strerror(error));
+    }
+    done += (size_t)n;
   }
-  bool ok = fputs(text, f) >= 0 && fflush(f) == 0 && fsync(fd) == 0;
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(temp, path) != 0) {
-    fprintf(stderr, "Couldn't save %s\n", path);
-    unlink(temp);
-    return;
-  }
-  save_written();
+  PendingSave& p = pending[pending_count++];
+  p.file = &file;
+  p.fd = fd;
+  memcpy(p.temp, temp, sizeof temp);
+  memcpy(p.path, path, sizeof path);
+  if (!saves_deferred) finish_saves();
 }
 
 void save_progress() {
   char text[16];
   snprintf(text, sizeof text, "%d", current_level);
-  replace_file("cont.tll", text);
+  replace_file(progress_file, text);
 }
 
 void save_options(bool keep_sound) {
   char text[64];
   snprintf(text, sizeof text, "%d %d %d %d %d", music_volume, sfx_volume, full_screen,
            fades_off, sound_on);
-  replace_file("opt.tll", text);
+  replace_file(options_file, text);
   if (!keep_sound) {
     sound_on = 1;  // after writing: the file keeps the old value until the next save
     apply_stored_volumes();

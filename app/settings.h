@@ -1,4 +1,6 @@
 // Settings and progress: config.tll (device), opt.tll (options), cont.tll (level).
+// A file that is there but cannot be read is reported and never saved over;
+// a failed save says so once, naming the file, and the old file stays whole.
 #pragma once
 
 extern int control_scheme;          // 1 hardware buttons, 2 phone keypad, 4 keyboard
@@ -15,4 +17,15 @@ void read_options();                // defaults first, then the file over them
 void load_progress();
 void save_progress();
 void save_options(bool keep_sound);
+
+// The folder of opt.tll and cont.tll: data_dir (--data) when given, else the
+// media folder when it can be written and the game does not run installed,
+// else the user's data folder. Reads fall back to the media folder's files.
+void choose_save_folder(const char* data_dir, bool installed);
+const char* save_folder();
+// With deferral on (the main loop), a save's fsync and rename wait for
+// finish_saves, which the loop calls once the frame is shown; off, and at
+// exit, each save completes at once.
+void defer_saves(bool on);
+void finish_saves();
 void format_number(int value);

@@ -1,16 +1,20 @@
 // The settings and progress files: config.tll, opt.tll, cont.tll, and format_number.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/time.h>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include "app/app.h"
 #include "app/settings.h"
 #include "res/sound.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     snprintf(media_folder, sizeof media_folder, "%s", folder.c_str());
+    choose_save_folder(nullptr, false);
     video_change_pending = false;
   }
   void write(const char* name, const std::string& text) { ASSERT_TRUE(temp.write(name, text)); }
@@ -208,6 +213,260 @@ TEST_F(Settings, LeavingOptionsWithSoundOffStoresZeroThenSwitchesSoundOn) {
   EXPECT_EQ(sfx_level, 96);
   save_options(true);
   EXPECT_EQ(read("opt.tll"), "2 6 0 0 1") << "the next save stores 1";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A file's modification time set far back, so that any rewrite shows.
+void age(const std::string& path) {
+  struct timeval old[2] = {{946684800, 0}, {946684800, 0}};
+  EXPECT_EQ(utimes(path.c_str(), old), 0) << path;
+}
+time_t modified(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+// A save file in a state that keeps it from being read. Each is made by
+// `make` in the folder; `unprivileged` ones only stop a process without
+// root's rights.
+struct Unreadable {
+  const char* label;
+  void (*make)(const std::string& path);
+  bool unprivileged;
+};
+const Unreadable kUnreadable[] = {
+    {"no permission", [](const std::string& p) {
+       write_file_text(p, "25");
+       chmod(p.c_str(), 0);
+     }, true},
+    {"a symbolic link to itself", [](const std::string& p) {
+       EXPECT_EQ(symlink(p.c_str(), p.c_str()), 0);
+     }, false},
+    {"a folder", [](const std::string& p) { EXPECT_EQ(mkdir(p.c_str(), 0755), 0); }, false},
+    {"a named pipe", [](const std::string& p) { EXPECT_EQ(mkfifo(p.c_str(), 0644), 0); }, false},
+};
+
+// The fault was: such a file counted as missing, and the next save replaced it
+// (the level reached, 25, became 2 after one level).
+TEST_F(Settings, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+  for (const Unreadable& u : kUnreadable) {
+    for (const char* name : {"cont.tll", "opt.tll"}) {
+      TempDir place("quindle-unreadable");
+      give_to_unprivileged(place.dir());
+      std::string path = place.path(name);
+      u.make(path);
+      struct stat before;
+      ASSERT_EQ(lstat(path.c_str(), &before), 0) << u.label;
+      auto check = [&] {
+        snprintf(media_folder, sizeof media_folder, "%s", place.dir().c_str());
+        choose_save_folder(nullptr, false);
+        current_level = 1;
+        testing::internal::CaptureStderr();
+        read_options();
+        load_progress();
+        std::string err = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines = lines_of(err);
+        ASSERT_EQ(lines.size(), 1u) << u.label << " " << name << ": " << err;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("will not save over it"), std::string::npos) << lines[0];
+        expect_options({5, 8, 0, 0, 1}, u.label);
+        EXPECT_EQ(current_level, 1) << u.label;
+
+        current_level = 2;
+        music_volume = 3;
+        testing::internal::CaptureStderr();
+        save_progress();
+        save_options(true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once, when read";
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << u.label;
+        EXPECT_EQ(after.st_ino, before.st_ino) << u.label << " " << name << " was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << u.label;
+        // The other file was readable (missing) and is saved as ever.
+        const char* other = std::string(name) == "cont.tll" ? "opt.tll" : "cont.tll";
+        EXPECT_NE(read_file_text(place.path(other)), "") << u.label << " " << other;
+      };
+      if (u.unprivileged)
+        EXPECT_TRUE(run_unprivileged(check)) << u.label << " " << name;
+      else
+        check();
+    }
+  }
+}
+
+TEST_F(Settings, AFailedSaveSaysOnceWhichFileAndWhyAndKeepsTheOldFile) {
+  give_to_unprivileged(folder);
+  write("cont.tll", "25");
+  write("opt.tll", "1 2 0 0 1");
+  EXPECT_TRUE(run_unprivileged([&] {
+    chmod(folder.c_str(), 0555);  // a read-only folder
+    read_options();
+    load_progress();
+    EXPECT_EQ(current_level, 25);
+    current_level = 26;
+    music_volume = 4;
+    testing::internal::CaptureStderr();
+    save_progress();
+    save_options(true);
+    std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u) << "the other file's same failure is not told again";
+    EXPECT_NE(lines[0].find(folder + "cont.tll"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Permission denied"), std::string::npos) << lines[0];
+    // Level after level the same failure is not said again.
+    testing::internal::CaptureStderr();
+    current_level = 27;
+    save_progress();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Once saving works again, a new failure is told anew.
+    chmod(folder.c_str(), 0755);
+    save_progress();
+    EXPECT_EQ(read("cont.tll"), "27");
+    chmod(folder.c_str(), 0555);
+    current_level = 28;
+    testing::internal::CaptureStderr();
+    save_progress();
+    EXPECT_EQ(lines_of(testing::internal::GetCapturedStderr()).size(), 1u);
+    chmod(folder.c_str(), 0755);
+  }));
+  EXPECT_EQ(read("cont.tll"), "27");
+  EXPECT_EQ(read("opt.tll"), "1 2 0 0 1") << "the old file stays whole";
+  EXPECT_EQ(files().size(), 2u) << "no temporary file left";
+}
+
+// A level completed rewrote opt.tll every time though nothing in it changed;
+// each write costs an fsync.
+TEST_F(Settings, AnUnchangedFileIsNotWrittenAgain) {
+  music_volume = 3;
+  sfx_volume = 4;
+  full_screen = fades_off = 0;
+  sound_on = 1;
+  current_level = 6;
+  save_options(true);
+  save_progress();
+  age(folder + "opt.tll");
+  age(folder + "cont.tll");
+  for (int i = 0; i < 3; ++i) {
+    save_options(true);
+    save_progress();
+  }
+  EXPECT_EQ(modified(folder + "opt.tll"), 946684800) << "never rewritten";
+  EXPECT_EQ(modified(folder + "cont.tll"), 946684800);
+
+  struct Case { const char* label; void (*change)(const std::string& path); } cases[] = {
+      {"changed by hand", [](const std::string& p) { write_file_text(p, "3 4 0 0 1 "); }},
+      {"removed", [](const std::string& p) { unlink(p.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    c.change(folder + "opt.tll");
+    save_options(true);
+    EXPECT_EQ(read("opt.tll"), "3 4 0 0 1") << c.label;
+  }
+  current_level = 7;
+  save_progress();
+  EXPECT_EQ(read("cont.tll"), "7");
+  EXPECT_NE(modified(folder + "cont.tll"), 946684800) << "a new level is saved";
+}
+
+TEST_F(Settings, DeferredSavesCompleteWhenFinished) {
+  write("cont.tll", "4");
+  defer_saves(true);
+  current_level = 5;
+  save_progress();
+  EXPECT_EQ(read("cont.tll"), "4") << "the old file until the save is finished";
+  current_level = 6;
+  save_progress();  // a second save of the same file completes the first
+  music_volume = 1;
+  save_options(true);
+  finish_saves();
+  EXPECT_EQ(read("cont.tll"), "6");
+  EXPECT_EQ(read("opt.tll").substr(0, 2), "1 ");
+  current_level = 7;
+  save_progress();
+  defer_saves(false);  // ending deferral completes what waits
+  EXPECT_EQ(read("cont.tll"), "7");
+  EXPECT_EQ(files().size(), 2u) << "no temporary file left";
+}
+
+// The folder of the saves, for each way the game can run.
+TEST_F(Settings, SaveFolderFollowsHowTheGameRuns) {
+  TempDir home("quindle-home");
+  std::string media = folder;
+  struct Case {
+    const char* label;
+    const char* data;
+    bool installed;
+    const char* xdg;   // nullptr: unset
+    const char* home;  // "HOME": the temp home
+    std::string want;
+  } cases[] = {
+      {"a build folder", nullptr, false, nullptr, "HOME", media},
+      {"installed", nullptr, true, nullptr, "HOME", home.dir() + ".local/share/quindle/"},
+      {"installed, XDG_DATA_HOME", nullptr, true, "/xdg", "HOME", "/xdg/quindle/"},
+      {"XDG_DATA_HOME relative", nullptr, true, "rel", "HOME",
+       home.dir() + ".local/share/quindle/"},
+      {"--data", "/given", true, "/xdg", "HOME", "/given/"},
+      {"--data with slash", "/given/", false, nullptr, "HOME", "/given/"},
+  };
+  std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+  for (const Case& c : cases) {
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.dir().c_str(), 1);
+    choose_save_folder(c.data, c.installed);
+    EXPECT_EQ(std::string(save_folder()), c.want) << c.label;
+  }
+  unsetenv("XDG_DATA_HOME");
+
+  // Installed: the shipped files are the defaults; the first save makes the
+  // user's folder and writes only there.
+  write("opt.tll", "2 3 0 1 1");
+  write("cont.tll", "9");
+  choose_save_folder(nullptr, true);
+  read_options();
+  load_progress();
+  expect_options({2, 3, 0, 1, 1}, "shipped defaults");
+  EXPECT_EQ(current_level, 9);
+  current_level = 10;
+  save_progress();
+  save_options(true);
+  std::string user = home.dir() + ".local/share/quindle/";
+  EXPECT_EQ(read_file_text(user + "cont.tll"), "10");
+  EXPECT_FALSE(std::ifstream(user + "opt.tll")) << "unchanged from the shipped file";
+  music_volume = 7;
+  save_options(true);
+  EXPECT_EQ(read_file_text(user + "opt.tll"), "7 3 0 1 1");
+  struct stat st;
+  ASSERT_EQ(stat(user.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "private to the user";
+  EXPECT_EQ(read("cont.tll"), "9") << "the media folder is never written";
+  write("cont.tll", "3");
+  load_progress();
+  EXPECT_EQ(current_level, 10) << "the user's file wins over the shipped one";
+
+  // Nowhere to save: said once, nothing written.
+  unsetenv("HOME");
+  choose_save_folder(nullptr, true);
+  testing::internal::CaptureStderr();
+  for (int level : {11, 12}) {
+    current_level = level;
+    save_progress();
+  }
+  std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStderr());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cont.tll"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("HOME"), std::string::npos) << lines[0];
+  EXPECT_EQ(read("cont.tll"), "3");
+  setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST(FormatNumber, DecimalText) {

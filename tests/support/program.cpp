@@ -1,6 +1,7 @@
 // Whole-program runs for the tests (see program.h).
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <cerrno>
@@ -96,7 +97,7 @@ std::vector<TraceLine> parse_trace(const std::string& text, bool* ok) {
 
 ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
                            int timeout_seconds, const char* binary,
-                           const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, bool unprivileged) {
   ProgramRun run;
   std::string out_path = cwd + "/.stdout", err_path = cwd + "/.stderr";
   fflush(nullptr);
@@ -111,6 +112,7 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
     if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
     dup2(out, 1);
     dup2(err, 2);
+    if (unprivileged && !become_unprivileged()) _exit(126);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const std::string& e : env) {

@@ -81,9 +81,11 @@ ProgramRun run_program(const TempMedia& media, const std::string& script,
 // Runs the program with exactly these arguments (after the program path), no
 // --media/--script/--trace added, in the working directory `cwd`. `env` holds
 // "NAME=VALUE" settings applied after the two dummy drivers (so they can be overridden).
+// `unprivileged`: the program runs without root's rights (see unprivileged.h).
 ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
                            int timeout_seconds = 120, const char* binary = QUINDLE_SUPPORT_BIN,
-                           const std::vector<std::string>& env = {});
+                           const std::vector<std::string>& env = {},
+                           bool unprivileged = false);
 
 // Parses trace text; sets *ok false when a line has fewer than 13 fields.
 std::vector<TraceLine> parse_trace(const std::string& text, bool* ok = nullptr);

@@ -1,0 +1,55 @@
+// Places outside the media folder, as Linux desktops define them.
+#include "platform/paths.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool program_file(char out[256]) {
+  ssize_t n = readlink("/proc/self/exe", out, 255);
+  if (n <= 0 || n >= 255) return false;
+  out[n] = 0;
+  return true;
+}
+
+bool user_data_folder(char out[256]) {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  const char* home = getenv("HOME");
+  const char* base = xdg && xdg[0] == '/' ? xdg : home;  // a relative XDG value is ignored
+  const char* below = base == xdg ? "quindle/" : ".local/share/quindle/";
+  if (!base || base[0] != '/') return false;
+  size_t len = strlen(base);
+  while (len > 0 && base[len - 1] == '/') --len;
+  if (snprintf(out, 256, "%.*s/%s", (int)len, base, below) < 256) return true;
+  out[0] = 0;
+  return false;
+}
+
+bool is_folder(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool make_folders(const char* path) {
+  char part[256];
+  size_t len = strlen(path);
+  if (len >= sizeof part) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  memcpy(part, path, len + 1);
+  for (size_t i = 1; i <= len; ++i) {
+    if (part[i] != '/' && part[i] != 0) continue;
+    char keep = part[i];
+    part[i] = 0;
+    if (mkdir(part, 0700) != 0 && errno != EEXIST) return false;
+    if (!is_folder(part)) {
+      errno = ENOTDIR;
+      return false;
+    }
+    part[i] = keep;
+  }
+  return true;
+}

@@ -1,0 +1,13 @@
+// Places outside the media folder: the program's own file and the user's
+// data folder, where an installed game keeps its saves.
+#pragma once
+
+// The running program's file (the kernel's word, not argv[0]); false when unknown.
+bool program_file(char out[256]);
+// $XDG_DATA_HOME/quindle/, else $HOME/.local/share/quindle/ (each only when
+// set and absolute); false when neither gives a folder.
+bool user_data_folder(char out[256]);
+bool is_folder(const char* path);
+// Makes path and any missing parents, each private to the user (mode 0700, as
+// the XDG rules ask); false with errno set when one cannot be made.
+bool make_folders(const char* path);
