@@ -5,6 +5,7 @@
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"
+#include "game/hint.h"
 #include "game/ingame_menu.h"
 #include "game/level.h"
 #include "game/motion.h"
@@ -115,6 +116,7 @@ static void play_frame() {
   run_bursts();
   draw_piece();
   age_bursts();
+  hint_frame();   // over the board, under the buttons
   ingame_menu();
 
   if (level_complete == 1) {
@@ -170,5 +172,7 @@ void game_screen() {
   } else if (phase_is("pytanie_are_you_sure_quit")) {
     are_you_sure(2);
   }
+  // The hint solves the level while it opens, so its first answers are quick.
+  if (!phase_is("faza6") && screen_is("gra")) hint_warm_up(hint_frame_budget);
   flip();
 }

@@ -1,6 +1,7 @@
 // Levels and the board: the level file, laying out a level, counting cells.
 #include "game/level.h"
 #include <cstdio>
+#include <cstring>
 #include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
@@ -99,4 +100,11 @@ void lay_out_level() {
 void count_cells() {
   cells_left = count_board_cells(board, &last_cell_code);
   if (cells_left == 1 && last_cell_code == CELL_GOAL) level_complete = 1;
+}
+
+void level_board(int number, Board out) {
+  memset(out, 0, sizeof(Board));
+  if (number < 1 || number > 31) return;
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) out[x][y] = level_table[x][y][number - 1];
 }

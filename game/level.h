@@ -14,3 +14,5 @@ void start_level();
 void lay_out_level();
 void count_cells();
 void draw_level_banner();             // level.jpg with the level number
+// A copy of level `number` (1..31) as laid out; empty for other numbers.
+void level_board(int number, Board out);

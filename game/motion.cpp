@@ -74,12 +74,15 @@ void start_move(int direction) {
   }
 }
 
+void take_back(const UndoRecord& record, Board on, float* x, float* y) {
+  *x = (float)record.piece_x;
+  *y = (float)record.piece_y;
+  if (record.cell_x >= 0 && record.cell_y >= 0 && record.cell_x < 10 && record.cell_y < 10)
+    on[record.cell_x][record.cell_y] = record.cell_code;
+}
+
 void undo_move() {
   if (undo_count <= 0) return;
   undo_count--;
-  const UndoRecord& record = undo_stack[undo_count];
-  piece_sprite.x = (float)record.piece_x;
-  piece_sprite.y = (float)record.piece_y;
-  if (record.cell_x >= 0 && record.cell_y >= 0 && record.cell_x < 10 && record.cell_y < 10)
-    board[record.cell_x][record.cell_y] = record.cell_code;
+  take_back(undo_stack[undo_count], board, &piece_sprite.x, &piece_sprite.y);
 }

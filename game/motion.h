@@ -1,5 +1,6 @@
 // The gliding piece and the undo stack.
 #pragma once
+#include "game/rules.h"
 
 struct UndoRecord {
   int piece_x, piece_y;
@@ -19,3 +20,6 @@ void glide_left();
 void glide_down();
 void glide_up();
 void undo_move();
+// What undo_move does with one record, on any board and piece position (the
+// hint takes moves back on a copy this way).
+void take_back(const UndoRecord& record, Board on, float* x, float* y);

@@ -509,3 +509,153 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
   rating->human = all.reasoning + all.moves / 20.0;
   return rating->complete;
 }
+
+// Searches from any position, a bounded number of positions per call. Every
+// move takes at least one unit off the board, so a position never repeats on
+// one path: a position whose moves are all tried without a win is lost for
+// good, and that is all a search needs to remember besides the wins. From a
+// paired position every win has the same length (each move takes one unit, a
+// teleport's jump one more, and every cell must go), so the first win found is
+// a shortest one; other positions are searched whole for the shortest. What is
+// learnt outlives one search (a position is as lost, or its shortest win as
+// long, in any later one); the tables are emptied when they grow large.
+namespace {
+
+struct KnownWin {
+  char move;      // 0: complete
+  short length;
+};
+
+const size_t kRememberedMax = 1 << 21;
+std::unordered_map<uint64_t, char> lost_positions;
+std::unordered_map<uint64_t, KnownWin> winning_moves;
+
+void remember_lost(uint64_t hash) {
+  if (lost_positions.size() >= kRememberedMax) lost_positions.clear();
+  lost_positions[hash] = 1;
+}
+
+void remember_win(uint64_t hash, int move, int length) {
+  if (winning_moves.size() >= kRememberedMax) winning_moves.clear();
+  winning_moves[hash] = KnownWin{(char)move, (short)length};
+}
+
+bool known_lost(uint64_t hash) { return lost_positions.count(hash) != 0; }
+
+const KnownWin* known_win(uint64_t hash) {
+  auto it = winning_moves.find(hash);
+  return it == winning_moves.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void forget_searched_positions() {
+  lost_positions.clear();
+  winning_moves.clear();
+}
+
+bool position_paired(const PlayState* s) {
+  if (!on_board(s->px, s->py) || !is_cell(s->board[s->px][s->py])) return false;
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) {
+      int code = s->board[x][y];
+      if (!is_teleport(code)) continue;
+      int own = 0, partners = 0;
+      for (int u = 0; u < 10; u++)
+        for (int v = 0; v < 10; v++) {
+          own += s->board[u][v] == code;
+          partners += s->board[u][v] == teleport_partner(code);
+        }
+      bool under_piece = x == s->px && y == s->py;
+      if (own != 1 || (partners != 1 && !under_piece)) return false;
+    }
+  return true;
+}
+
+void PositionSearch::begin(const PlayState& from, bool whole, bool shortest) {
+  init_zobrist();
+  paired_ = position_paired(&from);
+  whole_ = whole || (!paired_ && shortest);
+  exact_ = whole_ || paired_;
+  path_.clear();
+  path_.reserve(SOLUTION_MAX + 2);
+  path_.push_back(Frame{from, hash_state(from), 0, 0, -1});
+  status_ = SEARCH_RUNNING;
+  first_move_ = 0;
+  win_length_ = -1;
+  explored_ = 1;
+  if (known_lost(path_[0].hash)) status_ = SEARCH_LOST;
+}
+
+// The path from the first frame to the top one is a win: the top frame's own
+// win starts with `move` and takes `length` moves. Each frame below moved on by
+// the direction before its `next`.
+void PositionSearch::won_on_path(int move, int length) {
+  int n = (int)path_.size();
+  for (int i = 0; exact_ && i < n; i++)
+    remember_win(path_[i].hash, i + 1 < n ? kDirections[path_[i].next - 1] : move,
+                 length + n - 1 - i);
+  first_move_ = n > 1 ? kDirections[path_[0].next - 1] : move;
+  win_length_ = length + n - 1;
+  status_ = SEARCH_WON;
+}
+
+// The top frame is done with: it tells the frame below what it found.
+void PositionSearch::pop() {
+  Frame top = path_.back();
+  bool win = top.win_length >= 0;
+  if (win)
+    remember_win(top.hash, top.win_move, top.win_length);
+  else
+    remember_lost(top.hash);
+  path_.pop_back();
+  if (path_.empty()) {
+    status_ = win ? SEARCH_WON : SEARCH_LOST;
+    first_move_ = top.win_move;
+    win_length_ = top.win_length;
+    return;
+  }
+  Frame& below = path_.back();
+  if (win && (below.win_length < 0 || top.win_length + 1 < below.win_length)) {
+    below.win_move = kDirections[below.next - 1];
+    below.win_length = top.win_length + 1;
+  }
+}
+
+int PositionSearch::run(long long budget) {
+  while (status_ == SEARCH_RUNNING) {
+    Frame& top = path_.back();
+    if (top.next == 0) {  // first look at this position
+      const KnownWin* known = known_win(top.hash);
+      if (play_complete(&top.s) || known) {
+        top.win_move = known ? known->move : 0;
+        top.win_length = known ? known->length : 0;
+        top.next = 4;
+        if (!whole_) {
+          won_on_path(top.win_move, top.win_length);
+          break;
+        }
+      } else if (hopeless(top.s, paired_) || path_.size() > SOLUTION_MAX) {
+        top.next = 4;
+      }
+    }
+    if (top.next >= 4) {  // every move tried
+      pop();
+      continue;
+    }
+    int d = kDirections[top.next++];
+    if (!move_legal(&top.s, d)) continue;
+    if (budget <= 0) {
+      top.next--;  // try it again on the next call
+      break;
+    }
+    Frame child{top.s, 0, 0, 0, -1};
+    apply_move(&child.s, d);
+    child.hash = hash_state(child.s);
+    if (known_lost(child.hash)) continue;
+    budget--;
+    explored_++;
+    path_.push_back(child);
+  }
+  return status_;
+}

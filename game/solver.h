@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 #include "game/rules.h"
 
 enum { SOLUTION_MAX = 1200 };
@@ -80,3 +81,46 @@ struct LevelRating {
 };
 // Searches the whole space of a level (sound pruning only) to rate it.
 bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);
+
+// A search from any position, run a little at a time so a caller can spread it
+// over frames (the in-game hint). Positions proven lost and the first moves of
+// shortest wins are remembered between searches, so asking again is cheap.
+enum { SEARCH_RUNNING, SEARCH_WON, SEARCH_LOST };
+
+class PositionSearch {
+ public:
+  // `whole`: search every position reachable, not only up to the first win,
+  // so that all of them are remembered (the hint does this for a level's start).
+  // A position whose teleports are not all paired is searched whole for its
+  // shortest win (its wins may differ in length) unless `shortest` is false:
+  // then any win will do.
+  void begin(const PlayState& from, bool whole = false, bool shortest = true);
+  // Explores at most `budget` more positions; SEARCH_RUNNING while unfinished.
+  int run(long long budget);
+  int status() const { return status_; }
+  // After SEARCH_WON: the direction of the next move of a shortest win (0 when
+  // the position is already complete), and the moves that win takes.
+  int first_move() const { return first_move_; }
+  int win_length() const { return win_length_; }
+  long long explored() const { return explored_; }
+
+ private:
+  struct Frame {
+    PlayState s;
+    uint64_t hash;
+    int next;      // index of the next direction to try
+    int win_move;  // the first move of the shortest win found from here, else 0
+    int win_length;  // its moves, -1 while no win is known
+  };
+  std::vector<Frame> path_;
+  bool whole_ = false, paired_ = true, exact_ = true;  // exact_: win lengths are shortest
+  int status_ = SEARCH_LOST, first_move_ = 0, win_length_ = -1;
+  long long explored_ = 0;
+  void won_on_path(int move, int length);
+  void pop();
+};
+// Forgets what the searches learnt.
+void forget_searched_positions();
+// Whether a position plays as a level whose teleports are all in single pairs:
+// every teleport's partner is there, except under the piece just sent to it.
+bool position_paired(const PlayState* s);

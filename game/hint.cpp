@@ -1,0 +1,223 @@
+// The hint. A dead end is answered by taking moves back with the game's own
+// undo on a copy of the board and the undo stack, one at a time, until the
+// position reached can be won again: an undo does not always give back the
+// position before the move (an entered teleport stays used up), so the
+// history alone cannot tell.
+#include "game/hint.h"
+#include <cstdio>
+#include <cstring>
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "game/level.h"
+#include "game/motion.h"
+#include "game/moves.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+
+long long hint_frame_budget = 5000;
+
+namespace {
+
+struct Job {
+  int status = HINT_IDLE;
+  PlayState asked;         // the position asked about
+  Board board;             // the copy moves are taken back on
+  float piece_x, piece_y;  // and the piece on it, in pixels as the game keeps it
+  UndoRecord records[501];
+  int records_left;
+  PositionSearch search;   // on `asked` with `answer.undos` moves taken back
+  HintAnswer answer;
+  int shown_frames;
+};
+Job job;
+
+struct WarmUp {
+  int level = 0;  // the level searched, 0 for none
+  Board start;
+  PositionSearch search;
+};
+WarmUp warm;
+
+void cell_at(float x, float y, int* cx, int* cy) {
+  *cx = (int)((x - (float)board_origin_x) / (float)CELL_PX);
+  *cy = (int)((y - (float)board_origin_y) / (float)CELL_PX);
+}
+
+bool same_position(const PlayState& a, const PlayState& b) {
+  return a.px == b.px && a.py == b.py && memcmp(a.board, b.board, sizeof(Board)) == 0;
+}
+
+void finish_won() {
+  job.answer.winnable = job.answer.undos == 0;
+  int dx, dy;
+  direction_step(job.search.first_move(), &dx, &dy);
+  job.answer.target_x = job.asked.px + dx;
+  job.answer.target_y = job.asked.py + dy;
+  job.status = HINT_DONE;
+}
+
+// The search found the position lost: one more move back, or none is left.
+void take_one_back() {
+  if (job.records_left == 0) {
+    job.answer.undos = -1;
+    job.status = HINT_DONE;
+    return;
+  }
+  take_back(job.records[--job.records_left], job.board, &job.piece_x, &job.piece_y);
+  job.answer.undos++;
+  PlayState earlier;
+  memcpy(earlier.board, job.board, sizeof(Board));
+  cell_at(job.piece_x, job.piece_y, &earlier.px, &earlier.py);
+  job.search.begin(earlier, false, false);  // only whether it can be won
+}
+
+}  // namespace
+
+void position_in_play(PlayState* s) {
+  memcpy(s->board, board, sizeof(Board));
+  if (move_direction != 0 && undo_count > 0) {
+    // The glide's record holds the cell it left; the board changes on arrival.
+    const UndoRecord& r = undo_stack[undo_count - 1];
+    s->px = r.cell_x;
+    s->py = r.cell_y;
+    if (move_legal(s, move_direction)) apply_move(s, move_direction);
+  } else {
+    piece_cell(&s->px, &s->py);
+  }
+}
+
+void hint_begin() {
+  job.status = HINT_THINKING;
+  job.answer = HintAnswer{false, 0, 0, 0};
+  job.shown_frames = 0;
+  position_in_play(&job.asked);
+  memcpy(job.board, job.asked.board, sizeof(Board));
+  job.piece_x = (float)(board_origin_x + job.asked.px * CELL_PX);
+  job.piece_y = (float)(board_origin_y + job.asked.py * CELL_PX);
+  job.records_left = undo_count;
+  memcpy(job.records, undo_stack, sizeof(UndoRecord) * (size_t)undo_count);
+  job.search.begin(job.asked);
+}
+
+int hint_step(long long budget) {
+  while (job.status == HINT_THINKING) {
+    long long before = job.search.explored();
+    int result = job.search.run(budget);
+    budget -= job.search.explored() - before;
+    if (result == SEARCH_RUNNING) break;
+    if (result == SEARCH_WON)
+      finish_won();
+    else
+      take_one_back();
+  }
+  return job.status;
+}
+
+int hint_status() { return job.status; }
+const HintAnswer& hint_answer() { return job.answer; }
+void hint_cancel() { job.status = HINT_IDLE; }
+
+void hint_reset() {
+  hint_cancel();
+  warm.level = 0;
+  forget_searched_positions();
+}
+
+void hint_text(char out[64]) {
+  out[0] = 0;
+  if (job.status == HINT_THINKING) {
+    snprintf(out, 64, "Thinking...");
+  } else if (job.status == HINT_DONE && !job.answer.winnable) {
+    if (job.answer.undos < 0)
+      snprintf(out, 64, "Dead end: Restart");
+    else
+      snprintf(out, 64, "Dead end: undo %d move%s", job.answer.undos,
+               job.answer.undos == 1 ? "" : "s");
+  }
+}
+
+namespace {
+
+void fill(int x, int y, int w, int h, Uint32 color) {
+  SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
+  SDL_FillRect(screen, &r, color);
+}
+
+void outline(int x, int y, int size, int t, Uint32 color) {
+  fill(x, y, size, t, color);
+  fill(x, y + size - t, size, t, color);
+  fill(x, y + t, t, size - 2 * t, color);
+  fill(x + size - t, y + t, t, size - 2 * t, color);
+}
+
+// A ring around the cell that beats twice a second: dark edge, bright band.
+void draw_marked_cell(int cx, int cy) {
+  const int s = ui_scale, size = CELL_PX;
+  int x = board_origin_x + cx * size, y = board_origin_y + cy * size;
+  int beat = frame_rate >= 4 ? job.shown_frames / (frame_rate / 4) % 2 : 0;
+  Uint32 dark = SDL_MapRGB(screen->format, 20, 16, 40);
+  Uint32 bright = beat ? SDL_MapRGB(screen->format, 255, 255, 255)
+                       : SDL_MapRGB(screen->format, 255, 200, 40);
+  outline(x, y, size, s, dark);
+  outline(x + s, y + s, size - 2 * s, (3 + beat) * s, bright);
+}
+
+// The message on a dark band across the board, in the half away from the piece.
+void draw_message(const char* text) {
+  const int s = ui_scale, width = 10 * CELL_PX;
+  int w = verdana12.text_width(text);
+  int row = verdana12.row_height > 0 ? verdana12.row_height : 14 * s;
+  int middle = job.asked.py >= 5 ? 5 * CELL_PX / 2 : 15 * CELL_PX / 2;
+  int y = board_origin_y + middle - row / 2;
+  fill(board_origin_x, y - 4 * s, width, row + 8 * s, SDL_MapRGB(screen->format, 20, 16, 40));
+  verdana12.highlight = 0;
+  verdana12.x = (float)(board_origin_x + (width - w) / 2);
+  verdana12.y = (float)y;
+  verdana12.print_line(text, ALIGN_LEFT, 0, 0);
+}
+
+}  // namespace
+
+bool hint_warm_up(long long budget) {
+  if (current_level < 1 || current_level > 30) return true;
+  Board start;
+  level_board(current_level, start);
+  if (warm.level != current_level || memcmp(warm.start, start, sizeof(Board)) != 0) {
+    warm.level = current_level;
+    memcpy(warm.start, start, sizeof(Board));
+    PlayState s;
+    start_play(warm.start, &s);
+    warm.search.begin(s, true);
+  }
+  return warm.search.run(budget) != SEARCH_RUNNING;
+}
+
+void hint_frame() {
+  PlayState now;
+  position_in_play(&now);
+  if (char_key_down('h')) {
+    input.keys[(int)'h'] = 0;  // one hint a press, though play frames read held keys
+    hint_begin();
+  } else if (job.status != HINT_IDLE && !same_position(now, job.asked)) {
+    hint_cancel();  // the player moved on
+  }
+  if (job.status == HINT_THINKING) hint_step(hint_frame_budget);
+  else hint_warm_up(hint_frame_budget);
+  if (job.status != HINT_DONE && job.status != HINT_THINKING) return;
+  if (!screen) return;
+
+  char text[64];
+  hint_text(text);
+  if (job.status == HINT_DONE && job.answer.winnable)
+    draw_marked_cell(job.answer.target_x, job.answer.target_y);
+  else
+    draw_message(text);
+  if (job.status == HINT_DONE) {
+    // The mark stands about a second, a message twice as long.
+    int frames = job.answer.winnable ? frame_rate : 2 * frame_rate;
+    if (++job.shown_frames >= frames) job.status = HINT_IDLE;
+  }
+}
