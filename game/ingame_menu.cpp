@@ -112,6 +112,7 @@ void ingame_menu() {
     minimize_game();
   }
   if (key_down(KEY_SAVE_QUIT) || char_key_down('q')) ask("pytanie_are_you_sure_quit");
+  if (take_escape()) ask("pytanie_are_you_sure_quit");
   if (key_down('0') && may_undo()) {
     clear_pointer();
     undo_move();
@@ -142,6 +143,10 @@ void are_you_sure(int kind) {
   if (key_down(KEY_FIRE) || key_down(KEY_RESTART) || key_down(KEY_MINIMIZE) ||
       key_down(KEY_SAVE_QUIT) || key_down(KEY_SOUND))
     choose(10);
+  if (take_escape()) {  // backs out: NO
+    play_sfx(SFX_CLICK, 1);
+    menu_cursor = 11;
+  }
 
   const char* lines[5] = {kind == 1 ? "Restart level" : "Save & Quit", "ARE YOU SURE???", " ",
                           "/", " "};

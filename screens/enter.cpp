@@ -55,6 +55,12 @@ void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_d
 
 bool key_or_tap() { return input.last_key > 0 || input.stylus_down; }
 
+bool take_escape() {
+  if (!key_down(KEY_ESCAPE)) return false;
+  input.keys[KEY_ESCAPE] = 0;
+  return true;
+}
+
 static void draw_intro_picture() { intro_picture.Blit(); }
 static void draw_bad_picture() { bad_background.Blit(); }
 static void draw_first_end_picture() { end_pictures[0].Blit(); }

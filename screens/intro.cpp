@@ -99,6 +99,10 @@ void draw_new_game_question() {
     menu_cursor += 10;
     input_handled();
   }
+  if (take_escape()) {  // backs out: NO
+    click_sound();
+    menu_cursor = 11;
+  }
 
   verdana12.x = (float)(36 * ui_scale);
   verdana12.y = (float)(30 * ui_scale);

@@ -85,6 +85,11 @@ static void handle_option_keys() {
     menu_cursor--;
     input_handled();
   }
+  if (take_escape()) {  // leaves as "Exit" does
+    click_sound();
+    leave_options();
+    return;
+  }
   if (action_key_down()) {
     if (menu_cursor == 4) {
       click_sound();

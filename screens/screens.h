@@ -39,3 +39,7 @@ void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_d
                        void (*act_live)());
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
+// Escape keeps its device code; on the desktop it goes back. True once a press:
+// the key reads as up again until it is pressed anew.
+enum { KEY_ESCAPE = 27 };
+bool take_escape();
