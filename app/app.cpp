@@ -2,10 +2,14 @@
 // loop that runs one screen handler a frame, and shutdown.
 #include "app/app.h"
 #include <SDL/SDL.h>
+#include <sys/stat.h>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <string>
 #include "app/frame_times.h"
 #include "app/input.h"
 #include "app/media.h"
@@ -143,15 +147,54 @@ static int parse_options(int argc, char** argv, Options& o) {
       continue;
     }
     char* end = nullptr;
-    unsigned long n = strtoul(value, &end, 10);
-    if (*value == 0 || *end != 0 || *value == '-') {
-      fprintf(stderr, "Bad seed: %s\n", value);
+    errno = 0;
+    unsigned long long n = strtoull(value, &end, 10);
+    if (*value == 0 || *end != 0 || !isdigit((unsigned char)*value) || errno == ERANGE ||
+        n > UINT_MAX) {
+      fprintf(stderr, "Bad seed: %s (a number 0 to %u)\n", value, UINT_MAX);
       return 1;
     }
     o.seed = (unsigned)n;
     o.seed_given = true;
   }
   return -1;
+}
+
+// The file a path names, for telling whether two options name the same one: the
+// same device and inode when it exists, else the real path of its folder and its
+// own name (a file yet to be made).
+static std::string file_identity(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0)
+    return "inode " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+  std::string p = path;
+  size_t slash = p.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  char real[PATH_MAX];
+  return "path " + std::string(realpath(dir.c_str(), real) ? real : dir.c_str()) + "/" + name;
+}
+
+// An output naming the script (or the other output) would destroy it before it
+// is read: such a command line is refused before anything is opened.
+static bool outputs_are_distinct(const Options& o) {
+  struct Named {
+    const char* option;
+    const char* path;
+  } files[] = {{"--script", o.script},
+               {"--trace", o.trace},
+               {"--record", o.record},
+               {"--frame-times", o.frame_times}};
+  const int n = (int)(sizeof files / sizeof files[0]);
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (files[i].path && files[j].path &&
+          file_identity(files[i].path) == file_identity(files[j].path)) {
+        fprintf(stderr, "%s and %s name the same file: %s\n", files[i].option, files[j].option,
+                files[j].path);
+        return false;
+      }
+  return true;
 }
 
 static bool set_media_folder(const char* dir) {
@@ -229,6 +272,13 @@ int quindle_main(int argc, char** argv) {
     if (!media_folder[0]) return 1;
   }
   choose_save_folder(options.data, installed);
+  if (!outputs_are_distinct(options)) return 1;
+  // The script is read before any output is opened (and so truncated).
+  char err[256];
+  if (options.script && !script_read(options.script, err, sizeof err)) {
+    fprintf(stderr, "%s: %s\n", options.script, err);
+    return 1;
+  }
   if (options.trace && !trace_open(options.trace)) return 1;
   if (options.record && !record_open(options.record)) return 1;
   if (options.frame_times && !frame_times_open(options.frame_times)) return 1;
@@ -241,8 +291,7 @@ int quindle_main(int argc, char** argv) {
   open_video("Quindle", config_width, config_height, full_screen);
   // The script's key names come from SDL, which knows them once video is up.
   if (options.script) {
-    char err[256];
-    if (!script_load(options.script, err, sizeof err)) {
+    if (!script_parse(err, sizeof err)) {
       fprintf(stderr, "%s: %s\n", options.script, err);
       return 1;
     }
@@ -270,5 +319,5 @@ int quindle_main(int argc, char** argv) {
   // On the desktop this returns when the game ends; in the browser at once,
   // the frames then coming one by one from the browser's event loop.
   run_main_loop(main_loop_frame, end_program);
-  return 0;
+  return outputs_written() ? 0 : 1;
 }

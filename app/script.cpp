@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/motion.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "res/sound.h"
 
@@ -38,8 +40,48 @@ std::vector<ScriptEvent> events;  // in frame order, file order within a frame
 size_t next_event = 0;
 bool loaded = false;
 int last_frame = 0;  // the run ends after this frame
-FILE* trace_file = nullptr;
-FILE* record_file = nullptr;
+std::string script_text;                 // as read, before it is parsed
+const size_t MAX_SCRIPT = 64u << 20;
+const size_t MAX_LINE = 1023;            // characters of a line, its break not counted
+
+// An output file: written after every frame or event, so that a failed write
+// is seen at once. The first failure is reported and ends the writing; the run
+// then ends with status 1.
+struct Output {
+  FILE* file = nullptr;
+  std::string path;
+};
+Output trace_out, record_out;
+bool output_failed = false;
+
+bool output_open(Output& out, const char* path) {
+  out.path = path;
+  out.file = fopen(path, "wb");
+  if (!out.file) {
+    fprintf(stderr, "Couldn't write %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// After each write: a failure (a full disk) is reported once and the file closed.
+void output_check(Output& out, bool wrote) {
+  if (!out.file) return;
+  if (wrote && fflush(out.file) == 0) return;
+  fprintf(stderr, "Couldn't write %s: %s\n", out.path.c_str(), strerror(errno));
+  fclose(out.file);
+  out.file = nullptr;
+  output_failed = true;
+}
+
+void output_close(Output& out) {
+  if (!out.file) return;
+  if (fclose(out.file) != 0) {
+    fprintf(stderr, "Couldn't write %s: %s\n", out.path.c_str(), strerror(errno));
+    output_failed = true;
+  }
+  out.file = nullptr;
+}
 
 // The key symbol whose SDL name is `name`, or -1.
 int key_by_name(const char* name) {
@@ -140,42 +182,51 @@ void push_button_event(int type, int x, int y) {
   if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
 }
 
-bool script_load(const char* path, char* err, int err_size) {
+bool script_read(const char* path, char* err, int err_size) {
+  script_text.clear();
+  std::vector<unsigned char> bytes;
+  const char* why = nullptr;
+  if (!read_regular(path, MAX_SCRIPT, bytes, &why)) {
+    snprintf(err, err_size, "couldn't read the script: %s", why);
+    return false;
+  }
+  script_text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool script_parse(char* err, int err_size) {
   events.clear();
   next_event = 0;
   loaded = false;
   last_frame = 0;
-  FILE* f = fopen(path, "rb");
-  if (!f) {
-    snprintf(err, err_size, "couldn't open the script");
-    return false;
-  }
-  char line[1024];
   int number = 0;
   int end_frame = 0;
-  bool ok = true;
-  while (fgets(line, sizeof line, f)) {
+  const char* why = nullptr;
+  for (size_t pos = 0; pos < script_text.size() && !why;) {
+    size_t eol = script_text.find('\n', pos);
+    if (eol == std::string::npos) eol = script_text.size();
+    std::string line = script_text.substr(pos, eol - pos);
+    pos = eol + 1;
     ++number;
-    if (!strchr(line, '\n') && !feof(f)) {
-      snprintf(err, err_size, "line %d: line too long", number);
-      ok = false;
+    if (line.size() >= MAX_LINE) {
+      why = "line too long";
       break;
     }
-    std::vector<std::string> words = split(line);
+    if (line.find('\0') != std::string::npos) {
+      why = "NUL byte in the line";
+      break;
+    }
+    std::vector<std::string> words = split(line.c_str());
     if (words.empty() || words[0][0] == '#') continue;
     ScriptEvent e;
-    const char* why = "";
-    if (!parse_line(words, e, &why)) {
-      snprintf(err, err_size, "line %d: %s", number, why);
-      ok = false;
-      break;
-    }
+    if (!parse_line(words, e, &why)) break;
+    why = nullptr;
     if (e.verb == VERB_END && (end_frame == 0 || e.frame < end_frame)) end_frame = e.frame;
     if (e.frame > last_frame) last_frame = e.frame;
     events.push_back(e);
   }
-  fclose(f);
-  if (!ok) {
+  if (why) {
+    snprintf(err, err_size, "line %d: %s", number, why);
     events.clear();
     last_frame = 0;
     return false;
@@ -186,6 +237,10 @@ bool script_load(const char* path, char* err, int err_size) {
                    [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
   loaded = true;
   return true;
+}
+
+bool script_load(const char* path, char* err, int err_size) {
+  return script_read(path, err, err_size) && script_parse(err, err_size);
 }
 
 bool script_active() { return loaded; }
@@ -216,64 +271,51 @@ void script_after_handler(int frame) {
 
 bool script_finished(int frame) { return loaded && frame >= last_frame; }
 
-bool trace_open(const char* path) {
-  trace_file = fopen(path, "wb");
-  if (!trace_file) fprintf(stderr, "Couldn't write %s\n", path);
-  return trace_file != nullptr;
-}
+bool trace_open(const char* path) { return output_open(trace_out, path); }
 
 static const char* or_dash(const char* text) { return text[0] ? text : "-"; }
 
 void trace_frame(int frame) {
-  if (!trace_file) return;
-  fprintf(trace_file, "%d %s %s %d %d %d %d %d %d %d %d %d %s\n", frame, or_dash(current_screen),
-          or_dash(current_phase), frame_rate, current_level, (int)piece_sprite.x,
-          (int)piece_sprite.y, move_direction, undo_count, sound_on, music_level, sfx_level,
-          or_dash(music.name));
-  fflush(trace_file);
+  if (!trace_out.file) return;
+  int n = fprintf(trace_out.file, "%d %s %s %d %d %d %d %d %d %d %d %d %s\n", frame,
+                  or_dash(current_screen), or_dash(current_phase), frame_rate, current_level,
+                  (int)piece_sprite.x, (int)piece_sprite.y, move_direction, undo_count, sound_on,
+                  music_level, sfx_level, or_dash(music.name));
+  output_check(trace_out, n >= 0);
 }
 
-void trace_close() {
-  if (trace_file) fclose(trace_file);
-  trace_file = nullptr;
-}
+void trace_close() { output_close(trace_out); }
 
 bool record_open(const char* path) {
-  record_file = fopen(path, "wb");
-  if (!record_file) {
-    fprintf(stderr, "Couldn't write %s\n", path);
-    return false;
-  }
-  fprintf(record_file, "# recorded input: FRAME VERB [ARGS]\n");
+  if (!output_open(record_out, path)) return false;
+  output_check(record_out, fprintf(record_out.file, "# recorded input: FRAME VERB [ARGS]\n") >= 0);
   return true;
 }
 
 void record_event(int frame, int sdl_type, int sym, int x, int y) {
-  if (!record_file) return;
+  FILE* f = record_out.file;
+  if (!f) return;
   bool key = sdl_type == SDL_KEYDOWN || sdl_type == SDL_KEYUP;
+  int n = 0;
   if (key && key_by_name(key_name(sym)) != sym) {
     // a key SDL has no name for cannot be replayed: say so in a comment
-    fprintf(record_file, "# %d: key symbol %d has no name\n", frame, sym);
-    fflush(record_file);
-    return;
+    n = fprintf(f, "# %d: key symbol %d has no name\n", frame, sym);
+  } else {
+    switch (sdl_type) {
+      case SDL_KEYDOWN: n = fprintf(f, "%d key %s\n", frame, key_name(sym)); break;
+      case SDL_KEYUP: n = fprintf(f, "%d keyup %s\n", frame, key_name(sym)); break;
+      case SDL_MOUSEBUTTONDOWN: n = fprintf(f, "%d press %d %d\n", frame, x, y); break;
+      case SDL_MOUSEBUTTONUP: n = fprintf(f, "%d release %d %d\n", frame, x, y); break;
+      default: break;
+    }
   }
-  switch (sdl_type) {
-    case SDL_KEYDOWN:
-      fprintf(record_file, "%d key %s\n", frame, key_name(sym));
-      break;
-    case SDL_KEYUP:
-      fprintf(record_file, "%d keyup %s\n", frame, key_name(sym));
-      break;
-    case SDL_MOUSEBUTTONDOWN: fprintf(record_file, "%d press %d %d\n", frame, x, y); break;
-    case SDL_MOUSEBUTTONUP: fprintf(record_file, "%d release %d %d\n", frame, x, y); break;
-    default: break;
-  }
-  fflush(record_file);
+  output_check(record_out, n >= 0);
 }
 
 void record_close(int frame) {
-  if (!record_file) return;
-  fprintf(record_file, "%d end\n", frame);
-  fclose(record_file);
-  record_file = nullptr;
+  if (!record_out.file) return;
+  output_check(record_out, fprintf(record_out.file, "%d end\n", frame) >= 0);
+  output_close(record_out);
 }
+
+bool outputs_written() { return !output_failed; }

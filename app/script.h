@@ -2,8 +2,12 @@
 #pragma once
 #include <cstdio>
 
-// Reads a script; on a malformed line writes "line N: ..." into err and returns false.
-bool script_load(const char* path, char* err, int err_size);
+// Reads a script file whole (a regular file only); false with the reason in err.
+bool script_read(const char* path, char* err, int err_size);
+// Parses the script read (key names need SDL's video up); on a malformed line
+// writes "line N: ..." into err and returns false.
+bool script_parse(char* err, int err_size);
+bool script_load(const char* path, char* err, int err_size);  // both at once
 bool script_active();
 void script_before_poll(int frame);   // queues frame's events as SDL events; applies lag
 void script_after_handler(int frame); // screenshots
@@ -16,6 +20,8 @@ bool record_open(const char* path);
 void record_event(int frame, int sdl_type, int sym, int x, int y);
 // Ends the recording with an "end" line at the last frame run.
 void record_close(int frame);
+// False once a trace or recording could not be written (reported when it happened).
+bool outputs_written();
 // Queue a key (SDL_KEYDOWN / SDL_KEYUP) or left-button (SDL_MOUSEBUTTONDOWN /
 // SDL_MOUSEBUTTONUP) event as if the player had made it.
 void push_key_event(int sdl_type, int sym);

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/media.h"
 #include "gfx/video.h"
+#include "platform/files.h"
 #include "platform/web.h"
 #include "platform/paths.h"
 #include "res/sound.h"
@@ -27,21 +28,49 @@ static int clamp(int value, int low, int high) {
   return value < low ? low : value > high ? high : value;
 }
 
-// Opens name in the media folder, or returns null.
-static FILE* open_media_file(const char* name, const char* mode) {
-  char path[256];
-  if (!join_path(path, media_folder, name)) return nullptr;
-  return fopen(path, mode);
+// Reads up to n decimal numbers as "%d %d ..." would, into values[0..]; stops at
+// the first that is not a number. One too large for an int ends the reading too
+// (scanf would wrap it), reported with the file's name when `report` is set.
+// Returns how many were read.
+static int scan_numbers(FILE* f, const char* name, int* const values[], int n, bool report) {
+  int got = 0;
+  for (; got < n; ++got) {
+    ScanResult r = scan_int(f, values[got]);
+    if (r == SCAN_RANGE && report) fprintf(stderr, "%s: number %d out of range\n", name, got + 1);
+    if (r != SCAN_OK) break;
+  }
+  return got;
 }
+
+// The same for a text read whole.
+static int scan_text(const char* text, const char* name, int* const values[], int n) {
+  size_t len = strlen(text);
+  FILE* f = len ? fmemopen((void*)text, len, "r") : nullptr;
+  if (!f) return 0;
+  int got = scan_numbers(f, name, values, n, true);
+  fclose(f);
+  return got;
+}
+
+// Beyond these a config.tll describes no display: a scale past what the
+// layouts use overflows their sizes, and sides past 16384 overflow the display's
+// byte count inside SDL.
+static const int MAX_SCALE = 8, MAX_SIDE = 16384;
 
 void read_config() {
   control_scheme = ui_scale = config_width = config_height = 0;
-  if (FILE* f = open_media_file("config.tll", "rb")) {
-    if (fscanf(f, "%d %d %d %d", &control_scheme, &ui_scale, &config_width, &config_height) < 4)
-      config_width = 0;  // a short file describes no device
-    fclose(f);
-  }
-  if (ui_scale >= 1 && config_width >= 1 && config_height >= 1) return;
+  int* const values[] = {&control_scheme, &ui_scale, &config_width, &config_height};
+  char path[256];
+  const char* why = nullptr;
+  // Only a regular file is opened: a named pipe would block start-up.
+  FILE* f = join_path(path, media_folder, "config.tll") ? open_regular(path, &why) : nullptr;
+  if (!f && why && errno != ENOENT) fprintf(stderr, "Couldn't read %s: %s\n", path, why);
+  // A short file, or one with a number out of range, describes no device.
+  if (!f || scan_numbers(f, "config.tll", values, 4, false) < 4) config_width = 0;
+  if (f) fclose(f);
+  if (ui_scale >= 1 && ui_scale <= MAX_SCALE && config_width >= 1 && config_width <= MAX_SIDE &&
+      config_height >= 1 && config_height <= MAX_SIDE)
+    return;
   // Without a device there is no layout at all: fall back to the desktop.
   fprintf(stderr, "No usable config.tll, using the desktop profile 4 2 480 640\n");
   control_scheme = 4;
@@ -160,10 +189,9 @@ void read_options() {
   options_file.keep_off = false;
   char text[4096];
   if (read_saved(options_file, text, sizeof text)) {
-    if (sscanf(text, "%d %d %d %d %d", &music_volume, &sfx_volume, &full_screen, &fades_off,
-               &sound_on) < 0) {
-      // an empty file keeps every default
-    }
+    // a short file keeps the defaults of the rest
+    int* const values[] = {&music_volume, &sfx_volume, &full_screen, &fades_off, &sound_on};
+    scan_text(text, "opt.tll", values, 5);
   }
   music_volume = clamp(music_volume, 0, 8);
   sfx_volume = clamp(sfx_volume, 0, 8);
@@ -176,9 +204,8 @@ void load_progress() {
   progress_file.keep_off = false;
   char text[4096];
   if (read_saved(progress_file, text, sizeof text)) {
-    if (sscanf(text, "%d", &current_level) < 1) {
-      // no number: the level stays as it was
-    }
+    int* const values[] = {&current_level};
+    scan_text(text, "cont.tll", values, 1);  // no number: the level stays as it was
   }
   current_level = clamp(current_level, 1, 30);  // never a level outside the table
 }

@@ -1,5 +1,6 @@
 // Levels and the board: the level file, laying out a level, counting cells.
 #include "game/level.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
@@ -11,6 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
+#include "platform/files.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 
@@ -21,8 +23,14 @@ int level_complete, stuck, cells_left, last_cell_code;
 void read_levels() {
   char path[256];
   if (!join_path(path, media_folder, "level.txt")) return;
-  FILE* file = fopen(path, "rb");
-  if (!file) return;
+  // A missing file is no fault (the boards stay empty); one that is there but
+  // cannot be read, or is no regular file (a pipe would block), is reported.
+  const char* why = nullptr;
+  FILE* file = open_regular(path, &why);
+  if (!file) {
+    if (errno != ENOENT) fprintf(stderr, "Couldn't load %s: %s\n", path, why);
+    return;
+  }
   // A short file repeats its last byte; an empty one leaves every cell 0.
   signed char cell = 0;
   int first_unknown = 0;

@@ -2,10 +2,9 @@
 // test on the box of the last printed text.
 #include "gfx/font.h"
 
-#include <cctype>
-#include <climits>
 #include <cstdio>
 #include "app/app.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -18,29 +17,11 @@ bool skip_chars(FILE* f, int n) {
   return true;
 }
 
-// One decimal integer read as "%d" would (leading white space skipped), but
-// refusing overflow instead of leaving it undefined.
-bool read_int(FILE* f, int& out) {
-  int c;
-  do c = getc(f); while (c != EOF && isspace(c));
-  bool negative = false;
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    c = getc(f);
-  }
-  if (c == EOF || !isdigit(c)) return false;
-  long long v = 0;
-  while (c != EOF && isdigit(c)) {
-    v = v * 10 + (c - '0');
-    if (v > (long long)INT_MAX + 1) return false;
-    c = getc(f);
-  }
-  if (c != EOF) ungetc(c, f);
-  if (negative) v = -v;
-  if (v < INT_MIN || v > INT_MAX) return false;
-  out = (int)v;
-  return true;
-}
+// One decimal integer as "%d" reads it; one an int cannot hold is refused.
+bool read_int(FILE* f, int& out) { return scan_int(f, &out) == SCAN_OK; }
+
+// Without a sheet the rectangles are held to the largest picture a sheet may be.
+const int MAX_SHEET_SIDE = 16384;
 
 // The metrics as read, committed to the font only when the whole file was good.
 struct Metrics {
@@ -49,7 +30,8 @@ struct Metrics {
   int32_t rect[MAX_GLYPHS][4];
 };
 
-bool read_metrics(FILE* f, Metrics& m) {
+// Reads the whole file; rectangles must lie on a sheet of sheet_w × sheet_h.
+bool read_metrics(FILE* f, Metrics& m, int sheet_w, int sheet_h) {
   if (!skip_chars(f, 13) || !read_int(f, m.count)) return false;
   if (m.count < 0 || m.count > MAX_GLYPHS) return false;
   if (!skip_chars(f, 18)) return false;
@@ -69,6 +51,12 @@ bool read_metrics(FILE* f, Metrics& m) {
       if (!read_int(f, v) || v < 0 || !skip_chars(f, 1)) return false;
       m.rect[k][i] = v;
     }
+  // Each rectangle on the sheet: x + w and y + h computed without overflow.
+  for (int k = 0; k < m.count; k++) {
+    const int32_t* r = m.rect[k];
+    if (r[0] > sheet_w || r[2] > sheet_w - r[0] || r[1] > sheet_h || r[3] > sheet_h - r[1])
+      return false;
+  }
   return true;
 }
 
@@ -80,13 +68,14 @@ void Font::load_metrics(const char* dir, const char* name, int space_width, int 
   highlight = 0;
 
   char path[256];
-  FILE* f = join_path(path, dir, name) ? fopen(path, "rb") : nullptr;
+  FILE* f = join_path(path, dir, name) ? open_regular(path) : nullptr;
   if (!f) {
     fprintf(stderr, "Couldn't load %s\n", name);
     return;
   }
   Metrics m;
-  bool ok = read_metrics(f, m);
+  bool ok = surface ? read_metrics(f, m, image_w, image_h)
+                     : read_metrics(f, m, MAX_SHEET_SIDE, MAX_SHEET_SIDE);
   fclose(f);
   if (!ok) {
     // A broken file counts as a missing one: the earlier metrics stay.

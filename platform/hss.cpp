@@ -11,6 +11,8 @@
 // its data is still sounding. The game's thread changes the speaker only under
 // SDL_LockAudio, and never decodes or frees inside the lock.
 //
+// Loose files are read whole first (regular files only) and decoded from memory
+// too; a loose module may be of any format libxmp knows.
 // Loading from memory has no size argument, so the size is read from the data:
 // - ProTracker module: 1084-byte header + patterns × 64 rows × channels × 4 bytes
 //   + the sum of the 31 sample lengths (in words) × 2, where patterns is the largest
@@ -19,6 +21,7 @@
 // - Wave: the RIFF chunk size + 8.
 // Anything else is refused with a message.
 #include "platform/hss.h"
+#include "platform/files.h"
 
 #include <SDL/SDL.h>
 #include <xmp.h>
@@ -137,13 +140,79 @@ long riff_size(const unsigned char* d) {
   return long(chunk) + 8;
 }
 
-std::shared_ptr<Player> load_module(const char* path, const void* data, long size,
-                                     const char* what) {
+uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+
+// Why SDL's WAV loader must not be given these n bytes, or null when it reads
+// them safely. SDL trusts the header: a channel count of 0 overflows the stack
+// in its converter, a block align of 0 divides by zero, chunk lengths are
+// allocated as they stand, ADPCM tables are indexed by bytes of the data, and
+// whatever it refuses it leaks. So the header is walked here as SDL walks it
+// (chunks back to back: first "fmt " after any "fact" or "LIST", then chunks up
+// to "data") and every value it relies on is checked.
+const char* wave_problem(const unsigned char* d, size_t n) {
+  if (n < 12 || memcmp(d, "RIFF", 4) != 0 || memcmp(d + 8, "WAVE", 4) != 0)
+    return "not a RIFF WAVE file";
+  size_t pos = 12, start = 0, len = 0;
+  auto next_chunk = [&](char* magic) {
+    if (n - pos < 8) return false;
+    memcpy(magic, d + pos, 4);
+    len = le32(d + pos + 4);
+    start = pos + 8;
+    if (len > n - start) return false;
+    pos = start + len;
+    return true;
+  };
+  char magic[5] = {};
+  do {
+    if (!next_chunk(magic)) return "a chunk runs past the end of the file";
+  } while (memcmp(magic, "fact", 4) == 0 || memcmp(magic, "LIST", 4) == 0);
+  if (memcmp(magic, "fmt ", 4) != 0) return "no format chunk where one must be";
+  if (len < 16) return "format chunk too short";
+  const unsigned char* fmt = d + start;
+  const unsigned encoding = le16(fmt), channels = le16(fmt + 2), bits = le16(fmt + 14);
+  const unsigned block = le16(fmt + 12);
+  const uint32_t rate = le32(fmt + 4);
+  const size_t fmt_len = len;
+  const bool ms = encoding == 2, ima = encoding == 0x11;
+  if (encoding != 1 && !ms && !ima) return "not PCM, MS ADPCM or IMA ADPCM";
+  if (channels < 1 || channels > 2) return "channels not 1 or 2";
+  if (rate < 1000 || rate > 192000) return "rate outside 1000 to 192000 Hz";
+  unsigned per_block = 0;
+  if (encoding == 1) {
+    if (bits != 8 && bits != 16) return "PCM bits per sample not 8 or 16";
+    if (block != channels * bits / 8) return "block align does not match channels and bits";
+  } else {
+    if (bits != 4) return "ADPCM bits per sample not 4";
+    // The extension: size, samples per block, then (MS) 7 coefficient pairs.
+    if (fmt_len < (ms ? 50u : 20u)) return "ADPCM format chunk too short";
+    per_block = le16(fmt + 18);
+    unsigned header = (ms ? 7 : 4) * channels;
+    if (block < header || (ima && (block - header) % (4 * channels) != 0))
+      return "block align does not match the ADPCM block layout";
+    unsigned expected = ms ? (block - header) * 2 / channels + 2 : (block - header) * 2 / channels + 1;
+    if (per_block != expected) return "samples per block do not match the block align";
+    if (ms && le16(fmt + 20) != 7) return "MS ADPCM coefficient count not 7";
+  }
+  do {
+    if (!next_chunk(magic)) return "no data chunk within the file";
+  } while (memcmp(magic, "data", 4) != 0);
+  // Each ADPCM block starts with a table index per channel: a coefficient set
+  // (MS, 0..6) or a step (IMA, 0..88).
+  for (size_t b = start; encoding != 1 && len - (b - start) >= block; b += block)
+    for (unsigned c = 0; c < channels; c++) {
+      unsigned index = ms ? d[b + c] : d[b + 4 * c + 2];
+      if (index > (ms ? 6u : 88u)) return "ADPCM block header out of range";
+    }
+  return nullptr;
+}
+
+std::shared_ptr<Player> load_module(const void* data, long size, const char* what) {
   auto player = std::make_shared<Player>();
   int r = -XMP_ERROR_SYSTEM;
-  if (player->ctx)
-    r = data ? xmp_load_module_from_memory(player->ctx, data, size)
-             : xmp_load_module(player->ctx, path);
+  if (player->ctx) r = xmp_load_module_from_memory(player->ctx, data, size);
   if (r != 0) {
     fprintf(stderr, "Couldn't load %s\n", what);
     return nullptr;
@@ -151,39 +220,46 @@ std::shared_ptr<Player> load_module(const char* path, const void* data, long siz
   return player;
 }
 
-// Linear interpolation from `rate_in` to `rate_out`, stereo.
-std::vector<int16_t> resample(const int16_t* in, int frames, unsigned rate_in,
-                              unsigned rate_out, int* frames_out) {
-  int n = int(int64_t(frames) * rate_out / rate_in);
+// Linear interpolation from `rate_in` to `rate_out`, stereo. The length is
+// worked out in 64 bits; one the frame counter cannot hold gives false.
+bool resample(const int16_t* in, int frames, unsigned rate_in, unsigned rate_out,
+              std::vector<int16_t>& out, int* frames_out) {
+  int64_t n = int64_t(frames) * rate_out / rate_in;
   if (frames > 0 && n == 0) n = 1;
-  std::vector<int16_t> out(size_t(n) * 2);
-  for (int j = 0; j < n; j++) {
-    int64_t pos = int64_t(j) * rate_in * 65536 / rate_out;
-    int i = int(pos / 65536), f = int(pos % 65536);
-    int k = std::min(i + 1, frames - 1);
+  if (n > INT32_MAX / 2) return false;
+  out.assign(size_t(n) * 2, 0);
+  for (int64_t j = 0; j < n; j++) {
+    int64_t pos = j * rate_in * 65536 / rate_out;
+    int64_t i = pos / 65536, f = pos % 65536;
+    int64_t k = std::min<int64_t>(i + 1, frames - 1);
     for (int c = 0; c < 2; c++) {
       int64_t s = int64_t(in[2 * i + c]) * (65536 - f) + int64_t(in[2 * k + c]) * f;
       out[2 * j + c] = int16_t(s / 65536);
     }
   }
-  *frames_out = n;
-  return out;
+  *frames_out = int(n);
+  return true;
 }
 
-// Reads a wave (the stream is closed) and converts it to the output format.
-std::shared_ptr<const Wave> load_wave(SDL_RWops* rw, const char* what) {
+// Checks and decodes a whole wave file held in memory, and converts it to the
+// output format.
+std::shared_ptr<const Wave> load_wave(const unsigned char* data, size_t size, const char* what) {
+  if (const char* why = wave_problem(data, size)) {
+    fprintf(stderr, "Couldn't load %s: %s\n", what, why);
+    return nullptr;
+  }
   SDL_AudioSpec wav_format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav_format, &buf, &len)) {
     fprintf(stderr, "Couldn't load %s: %s\n", what, SDL_GetError());
     return nullptr;
   }
   // Format and channels through SDL; the rate is changed below.
   SDL_AudioCVT cvt;
-  if (wav_format.freq <= 0 ||
-      SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, 2,
-                        wav_format.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                        AUDIO_S16SYS, 2, wav_format.freq) < 0) {
     fprintf(stderr, "Couldn't load %s: unsupported wave format\n", what);
     SDL_FreeWAV(buf);
     return nullptr;
@@ -207,11 +283,15 @@ std::shared_ptr<const Wave> load_wave(SDL_RWops* rw, const char* what) {
   if (unsigned(wav_format.freq) == wave_rate) {
     wave->samples.assign(pcm, pcm + size_t(frames) * 2);
     wave->frames = frames;
-  } else {
-    wave->samples = resample(pcm, frames, wav_format.freq, wave_rate, &wave->frames);
+  } else if (!resample(pcm, frames, wav_format.freq, wave_rate, wave->samples, &wave->frames)) {
+    fprintf(stderr, "Couldn't load %s: too long at the output rate\n", what);
+    return nullptr;
   }
   return wave;
 }
+
+// Loose media files are read whole, so they are checked like archive members.
+const size_t MAX_FILE = 1u << 30;
 
 void audio_callback(void* speaker, Uint8* stream, int len) {
   static_cast<hssSpeaker*>(speaker)->render(reinterpret_cast<int16_t*>(stream), len / 4);
@@ -402,15 +482,19 @@ bool hssSpeaker::music_playing() const {
   return impl->music && impl->music->active;
 }
 
-bool hss_data_fits(const void* data, size_t available) {
+const char* hss_data_problem(const void* data, size_t available) {
   const unsigned char* d = static_cast<const unsigned char*>(data);
-  if (!d || available < 8) return false;
-  long size = 0;
-  if (memcmp(d, "RIFF", 4) == 0)
-    size = riff_size(d);
-  else if (available >= 1084)
-    size = module_size(d);
-  return size > 0 && size_t(size) <= available;
+  if (!d || available < 8) return "too short for a wave or a module";
+  if (memcmp(d, "RIFF", 4) == 0) {
+    long size = riff_size(d);
+    if (size <= 0 || size_t(size) > available) return "shorter than its RIFF header says";
+    return wave_problem(d, size_t(size));
+  }
+  if (available < 1084) return "too short for a ProTracker module";
+  long size = module_size(d);
+  if (size <= 0) return "neither a RIFF WAVE file nor a ProTracker module";
+  if (size_t(size) > available) return "shorter than its module header says";
+  return nullptr;
 }
 
 hssMusic::hssMusic() : impl(new Impl) {}
@@ -427,7 +511,12 @@ void hssMusic::loop(bool on) {
 // A new module takes effect at the next playMusic; one still playing goes on.
 int hssMusic::load(const unsigned short* path) {
   std::string name = narrow_path(path);
-  impl->player = load_module(name.c_str(), nullptr, 0, name.c_str());
+  std::vector<unsigned char> bytes;
+  impl->player.reset();
+  if (read_regular(name.c_str(), MAX_FILE, bytes) && !bytes.empty())
+    impl->player = load_module(bytes.data(), long(bytes.size()), name.c_str());
+  else
+    fprintf(stderr, "Couldn't load %s\n", name.c_str());
   return impl->player ? 0 : -1;
 }
 
@@ -438,7 +527,7 @@ int hssMusic::load(void* data, bool) {
     impl->player.reset();
     return -1;
   }
-  impl->player = load_module(nullptr, data, size, "module from memory");
+  impl->player = load_module(data, size, "module from memory");
   return impl->player ? 0 : -1;
 }
 
@@ -450,7 +539,14 @@ hssSound::~hssSound() { delete impl; }
 
 int hssSound::load(const unsigned short* path) {
   std::string name = narrow_path(path);
-  impl->wave = load_wave(SDL_RWFromFile(name.c_str(), "rb"), name.c_str());
+  std::vector<unsigned char> bytes;
+  const char* why = nullptr;
+  if (!read_regular(name.c_str(), MAX_FILE, bytes, &why)) {
+    fprintf(stderr, "Couldn't load %s: %s\n", name.c_str(), why);
+    impl->wave.reset();
+    return -1;
+  }
+  impl->wave = load_wave(bytes.data(), bytes.size(), name.c_str());
   return impl->wave ? 0 : -1;
 }
 
@@ -461,7 +557,7 @@ int hssSound::load(void* data, bool) {
     impl->wave.reset();
     return -1;
   }
-  impl->wave = load_wave(SDL_RWFromConstMem(data, int(size)), "wave from memory");
+  impl->wave = load_wave(static_cast<const unsigned char*>(data), size_t(size), "wave from memory");
   return impl->wave ? 0 : -1;
 }
 

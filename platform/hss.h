@@ -67,7 +67,8 @@ class hssSound {
   Impl* impl;
 };
 
-// Whether data of `available` bytes holds all that load(void*, bool) would read
-// from it: the whole wave or module its own header describes. Callers holding a
+// Why data of `available` bytes cannot be handed to load(void*, bool), or null
+// when it can: it must hold the whole wave or module its own header describes,
+// and a wave's header must be one the decoder reads safely. Callers holding a
 // buffer of known size ask this first, since load itself has no size to go by.
-bool hss_data_fits(const void* data, size_t available);
+const char* hss_data_problem(const void* data, size_t available);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "app/app.h"
+#include "platform/files.h"
 
 ResourceArchive graphics_archive, sound_archive;
 
@@ -33,7 +34,7 @@ void open_archive(ResourceArchive& archive, const char* folder, const char* data
                   const char* index_name) {
   join_path(archive.data_path, folder, data_name);
   join_path(archive.index_path, folder, index_name);
-  FILE* f = archive.index_path[0] ? fopen(archive.index_path, "rb") : nullptr;
+  FILE* f = archive.index_path[0] ? open_regular(archive.index_path) : nullptr;
   if (!f) {
     fprintf(stderr, "Couldn't load %s\n", archive.index_path);
     exit(1);  // the game cannot start without its pictures and sounds
@@ -43,8 +44,7 @@ void open_archive(ResourceArchive& archive, const char* folder, const char* data
     char* name = archive.names[i];
     int len = read_word(f, name);
     int offset = 0, size = 0;
-    bool numbers = fscanf(f, "%d", &offset) == 1;
-    numbers = fscanf(f, "%d", &size) == 1 && numbers;
+    ScanResult a = scan_int(f, &offset), b = scan_int(f, &size);
     if (len == 0) {
       // The index ended without its marker: the slot stays empty.
       archive.offsets[i] = archive.sizes[i] = 0;
@@ -57,7 +57,12 @@ void open_archive(ResourceArchive& archive, const char* folder, const char* data
       name[0] = 0;
       continue;
     }
-    if (!numbers || offset < 0 || size < 0) {
+    if (a == SCAN_RANGE || b == SCAN_RANGE) {
+      fprintf(stderr, "Bad entry in %s: %s: number out of range\n", archive.index_path, name);
+      name[0] = 0;
+      continue;
+    }
+    if (a != SCAN_OK || b != SCAN_OK || offset < 0 || size < 0) {
       fprintf(stderr, "Bad entry in %s: %s %d %d\n", archive.index_path, name, offset, size);
       name[0] = 0;
       continue;
@@ -81,13 +86,18 @@ unsigned char* read_entry(const ResourceArchive& archive, int index) {
     SDL_SetError("no member %d in %s", index, archive.index_path);
     return nullptr;
   }
-  FILE* f = fopen(archive.data_path, "rb");
+  const char* why = nullptr;
+  FILE* f = open_regular(archive.data_path, &why);
   if (!f) {
-    SDL_SetError("cannot open %s", archive.data_path);
+    SDL_SetError("%s", why);
     return nullptr;
   }
   int32_t size = archive.sizes[index];
-  if (fseek(f, archive.offsets[index], SEEK_SET) != 0) {
+  // The size is checked against the data file before anything is allocated, so
+  // an index entry larger than the file never costs its size in memory.
+  long long length = file_length(f);
+  if (length < 0 || (long long)archive.offsets[index] + size > length ||
+      fseek(f, archive.offsets[index], SEEK_SET) != 0) {
     fclose(f);
     SDL_SetError("%s is too short for %s", archive.data_path, archive.names[index]);
     return nullptr;

@@ -2,6 +2,8 @@
 // loaded from the sound archive or, when its index is empty, from loose files.
 #include "res/sound.h"
 
+#include <SDL/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,13 +99,15 @@ static bool load_into(Target& target, const char* name) {
   }
   int index = find_entry(sound_archive, name);
   unsigned char* bytes = index >= 0 ? read_entry(sound_archive, index) : nullptr;
-  // A member cut short would have the library read past its end.
-  if (bytes && !hss_data_fits(bytes, (size_t)sound_archive.sizes[index])) {
+  const char* why = index < 0 ? "not in the archive" : bytes ? nullptr : SDL_GetError();
+  // A member cut short, or a wave the decoder cannot take, is refused here, where
+  // the member and its archive can be named.
+  if (bytes && (why = hss_data_problem(bytes, (size_t)sound_archive.sizes[index]))) {
     free(bytes);
     bytes = nullptr;
   }
   if (!bytes) {
-    fprintf(stderr, "Couldn't load %s\n", path);
+    fprintf(stderr, "Couldn't load %s from %s: %s\n", name, sound_archive.data_path, why);
     return false;
   }
   target.load(bytes, true);

@@ -1,12 +1,16 @@
 // Resource archives: reading the index, looking members up and reading them
 // from the data file, with indexes and data files written by the test.
 #include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include "res/archive.h"
+#include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -174,6 +178,62 @@ TEST(ArchiveRead, MembersThatTheDataFileDoesNotHoldAreNotRead) {
   EXPECT_EQ(member(a, "at_end"), "");
   EXPECT_EQ(read_entry(a, -1), nullptr);
   EXPECT_EQ(read_entry(a, a.count), nullptr);
+}
+
+// The process may map only `extra` bytes more than it has now.
+void limit_address_space(size_t extra) {
+  long pages = 0;
+  if (FILE* f = fopen("/proc/self/statm", "r")) {
+    if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+    fclose(f);
+  }
+  rlim_t limit = (rlim_t)pages * sysconf(_SC_PAGESIZE) + extra;
+  struct rlimit r = {limit, limit};
+  setrlimit(RLIMIT_AS, &r);
+}
+
+// An index entry of 2 GB for a small data file: refused as too short without
+// the 2 GB ever being asked for, so also under a memory limit (where asking
+// ended the program with status 2 and no word).
+TEST(ArchiveRead, AnEntryLargerThanTheDataFileIsRefusedBeforeAnythingIsAllocated) {
+  TempDir dir;
+  std::string index = read_file_text(QUINDLE_SOURCE_DIR "/tests/fixtures/hardening/gfx.def-size-2147483647");
+  ASSERT_NE(index.find("loading.jpg 0 2147483647"), std::string::npos);
+  EXPECT_EXIT(
+      {
+        limit_address_space(256u << 20);
+        ResourceArchive& a = open_with(dir, index, std::string(100000, 'x').c_str());
+        unsigned char* bytes = read_entry(a, find_entry(a, "loading.jpg"));
+        bool refused = !bytes && strstr(SDL_GetError(), "is too short for loading.jpg");
+        fprintf(stderr, "%s\n", SDL_GetError());
+        exit(refused ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "t.pak is too short for loading.jpg");
+}
+
+// Numbers an int cannot hold are refused, never wrapped into a usable entry.
+TEST(ArchiveIndex, NumbersTooLargeForAnIntAreRefused) {
+  TempDir dir;
+  testing::internal::CaptureStderr();
+  ResourceArchive& a = open_with(
+      dir, "a 4294967296 2\nb 0 4294967298\nc 1 2\nd 99999999999999999999 1\nend 0 0\n", "0123");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(a.count, 1);
+  EXPECT_EQ(member(a, "c"), "12");
+  for (const char* name : {"a", "b", "d"}) {
+    EXPECT_EQ(member(a, name), "(missing)") << name;
+    EXPECT_NE(err.find(std::string(": ") + name + ": number out of range\n"), std::string::npos)
+        << err;
+  }
+}
+
+// A named pipe or a folder as data file is not waited on or read.
+TEST(ArchiveRead, ADataFileThatIsNoRegularFileReadsNothing) {
+  TempDir dir;
+  ResourceArchive& a = open_with(dir, "a 0 1\nend 0 0\n", nullptr);
+  ASSERT_EQ(mkfifo(dir.path("t.pak").c_str(), 0600), 0);
+  EXPECT_EQ(read_entry(a, 0), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "not a regular file");
 }
 
 TEST(ArchiveRead, AMissingDataFileReadsNothing) {

@@ -1,6 +1,8 @@
 // Bitmap fonts: the metrics reader (its fixed label and gap lengths, and its
 // refusal of broken files) and the click test on the last text's box.
 #include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -219,6 +222,51 @@ TEST_F(FontTest, RefusesBrokenFiles) {
     EXPECT_EQ(font.row_height, 16);
     EXPECT_EQ(font.highlight, 0);
   }
+}
+
+// Rectangles that do not lie on the sheet (up to INT_MAX wide, which overflowed
+// the text layout) are refused like a broken file; without a sheet they are
+// held to the largest sheet there can be.
+TEST_F(FontTest, RectanglesMustLieOnTheSheet) {
+  struct Case { const char* what; Glyph glyph; int sheet_w, sheet_h; bool taken; } cases[] = {
+      {"ends at the right edge", {'A', 1, 60, 0, 4, 32}, 64, 32, true},
+      {"one past the right edge", {'A', 1, 60, 0, 5, 32}, 64, 32, false},
+      {"one past the bottom edge", {'A', 1, 0, 1, 4, 32}, 64, 32, false},
+      {"starts past the sheet", {'A', 1, 65, 0, 0, 0}, 64, 32, false},
+      {"width 2147483647", {'A', 1, 0, 0, 2147483647, 10}, 64, 32, false},
+      {"x 2147483647", {'A', 1, 2147483647, 0, 1, 10}, 64, 32, false},
+      {"no sheet: 16384 wide", {'A', 1, 0, 0, 16384, 16384}, 0, 0, true},
+      {"no sheet: 16385 wide", {'A', 1, 0, 0, 16385, 1}, 0, 0, false},
+      {"no sheet: width 2147483647", {'A', 1, 0, 0, 2147483647, 1}, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Font font;
+    if (c.sheet_w) {
+      font.surface = SDL_CreateRGBSurface(SDL_SWSURFACE, c.sheet_w, c.sheet_h, 8, 0, 0, 0, 0);
+      font.image_w = c.sheet_w, font.image_h = c.sheet_h;
+    }
+    write("m.txt", metrics_text({{'b', 1, 0, 0, 1, 1}, c.glyph}));
+    EXPECT_EQ(load(font, "m.txt", 5, 19), c.taken ? "" : "Couldn't load m.txt\n");
+    EXPECT_EQ(font.glyph_count, c.taken ? 2 : 0);
+  }
+}
+
+TEST_F(FontTest, TheFixtureWithARectangle2147483647WideIsRefused) {
+  write("verdana12.txt",
+        read_file_text(QUINDLE_SOURCE_DIR "/tests/fixtures/hardening/verdana12-rect-width-2147483647.txt"));
+  Font font;
+  font.surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 1024, 228, 8, 0, 0, 0, 0);
+  font.image_w = 1024, font.image_h = 228;
+  EXPECT_EQ(load(font, "verdana12.txt", 10, 38), "Couldn't load verdana12.txt\n");
+  EXPECT_EQ(font.glyph_count, 0);
+}
+
+// A named pipe would block start-up: it is not opened.
+TEST_F(FontTest, AFileThatIsNoRegularFileIsNotRead) {
+  ASSERT_EQ(mkfifo((dir + "pipe.txt").c_str(), 0600), 0);
+  Font font;
+  EXPECT_EQ(load(font, "pipe.txt", 5, 0), "Couldn't load pipe.txt\n");
 }
 
 TEST_F(FontTest, AMissingFileLeavesAFreshFontEmpty) {

@@ -2,6 +2,7 @@
 // memory and files, refusals, the wave conversion, and opening the device.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -390,6 +391,228 @@ TEST(HssLoad, ResamplingInterpolatesLinearly) {
   s.playSound(&e, 1);
   auto out = render(s, 200);
   for (int j = 0; j < 198; j++) ASSERT_EQ(out[2 * j], j * 50) << j;
+}
+
+// --- Malformed waves ----------------------------------------------------------
+
+// A RIFF WAVE of the given chunks, each (tag, body).
+Bytes riff(const std::vector<std::pair<std::string, Bytes>>& chunks) {
+  Bytes body = {'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) {
+    body.insert(body.end(), c.first.begin(), c.first.end());
+    uint32_t n = (uint32_t)c.second.size();
+    for (int i = 0; i < 4; i++) body.push_back((unsigned char)(n >> (8 * i)));
+    body.insert(body.end(), c.second.begin(), c.second.end());
+  }
+  Bytes w = {'R', 'I', 'F', 'F'};
+  for (int i = 0; i < 4; i++) w.push_back((unsigned char)(body.size() >> (8 * i)));
+  w.insert(w.end(), body.begin(), body.end());
+  return w;
+}
+
+void put_le(Bytes& b, uint32_t v, int n) {
+  for (int i = 0; i < n; i++) b.push_back((unsigned char)(v >> (8 * i)));
+}
+
+struct Fmt {
+  unsigned encoding = 1, channels = 1;
+  uint32_t rate = 22050;
+  unsigned block = 2, bits = 16;
+  unsigned per_block = 0, coefficients = 7;  // ADPCM only
+};
+
+Bytes fmt_chunk(const Fmt& f) {
+  Bytes b;
+  put_le(b, f.encoding, 2), put_le(b, f.channels, 2), put_le(b, f.rate, 4);
+  put_le(b, f.rate * f.block, 4), put_le(b, f.block, 2), put_le(b, f.bits, 2);
+  if (f.encoding == 2) {
+    put_le(b, 32, 2), put_le(b, f.per_block, 2), put_le(b, f.coefficients, 2);
+    static const int16_t coef[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
+                                       {240, 0}, {460, -208}, {392, -232}};
+    for (int i = 0; i < 7; i++) put_le(b, (uint16_t)coef[i][0], 2), put_le(b, (uint16_t)coef[i][1], 2);
+  } else if (f.encoding == 0x11) {
+    put_le(b, 2, 2), put_le(b, f.per_block, 2);
+  }
+  return b;
+}
+
+// MS ADPCM, mono: blocks of 256 bytes (7-byte header, 249 bytes of nibbles), so
+// 500 samples a block; every nibble 0 from an initial 0 is silence.
+Fmt ms_adpcm() {
+  Fmt f;
+  f.encoding = 2, f.block = 256, f.bits = 4, f.per_block = 500;
+  return f;
+}
+// IMA ADPCM, stereo: blocks of 512 bytes (4-byte header per channel, then 4-byte
+// groups by turns), so 505 samples a block.
+Fmt ima_adpcm() {
+  Fmt f;
+  f.encoding = 0x11, f.channels = 2, f.block = 512, f.bits = 4, f.per_block = 505;
+  return f;
+}
+
+Bytes adpcm_blocks(const Fmt& f, int blocks) {
+  Bytes data(size_t(f.block) * blocks, 0);
+  for (int b = 0; b < blocks; b++)
+    for (unsigned c = 0; c < f.channels; c++)
+      if (f.encoding == 2) data[b * f.block + f.channels + 2 * c] = 16;  // delta 16
+  return data;
+}
+
+Bytes wave_of(const Fmt& f, const Bytes& data) { return riff({{"fmt ", fmt_chunk(f)}, {"data", data}}); }
+
+TEST(HssLoad, AdpcmWavesSdlDecodesAreTaken) {
+  struct Case { const char* what; Fmt fmt; int frames; } cases[] = {
+      {"MS ADPCM mono", ms_adpcm(), 3 * 500},
+      {"IMA ADPCM stereo", ima_adpcm(), 3 * 505},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hssSound e;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_copy(e, wave_of(c.fmt, adpcm_blocks(c.fmt, 3))), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(e.frames(), c.frames);
+  }
+}
+
+// The rate bounds are inclusive, and the wave keeps its length in time.
+TEST(HssLoad, RatesFrom1000To192000HzAreTaken) {
+  for (int rate : {1000, 192000}) {
+    hssSound e;
+    ASSERT_EQ(load_copy(e, constant_wave(100, rate / 10, rate)), 0) << rate;
+    EXPECT_EQ(e.frames(), RATE / 10) << rate;
+  }
+}
+
+struct BadWave {
+  const char* what;
+  Bytes bytes;
+  const char* reason;
+};
+
+std::vector<BadWave> bad_waves() {
+  auto pcm = [](auto change) {
+    Fmt f;
+    change(f);
+    return wave_of(f, Bytes(400, 0));
+  };
+  auto adpcm = [](Fmt f, auto change) {
+    Bytes data = adpcm_blocks(f, 2);
+    change(f);
+    return wave_of(f, data);
+  };
+  Bytes ms_bad_predictor = wave_of(ms_adpcm(), adpcm_blocks(ms_adpcm(), 2));
+  ms_bad_predictor[ms_bad_predictor.size() - 256] = 7;  // the second block's coefficient set
+  Bytes ima_bad_step = wave_of(ima_adpcm(), adpcm_blocks(ima_adpcm(), 2));
+  ima_bad_step[ima_bad_step.size() - 512 + 4 + 2] = 89;  // the right channel's step
+  Bytes data_past_end = pcm([](Fmt&) {});
+  data_past_end[40] = 0xFF;  // the data chunk's length says 0x1FF bytes more
+  Bytes short_fmt = riff({{"fmt ", Bytes(14, 1)}, {"data", Bytes(4, 0)}});
+  Bytes ms_fmt = fmt_chunk(ms_adpcm());
+  ms_fmt.resize(40);
+  Bytes ms_short_fmt = riff({{"fmt ", ms_fmt}, {"data", adpcm_blocks(ms_adpcm(), 1)}});
+  const char* channels = "channels not 1 or 2";
+  const char* rate = "rate outside 1000 to 192000 Hz";
+  const char* layout = "block align does not match the ADPCM block layout";
+  return {
+      {"0 channels", pcm([](Fmt& f) { f.channels = 0; }), channels},
+      {"3 channels", pcm([](Fmt& f) { f.channels = 3, f.block = 6; }), channels},
+      {"256 channels", pcm([](Fmt& f) { f.channels = 256; }), channels},
+      {"512 channels", pcm([](Fmt& f) { f.channels = 512; }), channels},
+      {"0 Hz", pcm([](Fmt& f) { f.rate = 0; }), rate},
+      {"1 Hz", pcm([](Fmt& f) { f.rate = 1; }), rate},
+      {"2 Hz", pcm([](Fmt& f) { f.rate = 2; }), rate},
+      {"999 Hz", pcm([](Fmt& f) { f.rate = 999; }), rate},
+      {"192001 Hz", pcm([](Fmt& f) { f.rate = 192001; }), rate},
+      {"4294967295 Hz", pcm([](Fmt& f) { f.rate = 0xFFFFFFFF; }), rate},
+      {"PCM of 12 bits", pcm([](Fmt& f) { f.bits = 12; }), "PCM bits per sample not 8 or 16"},
+      {"PCM of 0 bits", pcm([](Fmt& f) { f.bits = 0; }), "PCM bits per sample not 8 or 16"},
+      {"PCM block align 0", pcm([](Fmt& f) { f.block = 0; }),
+       "block align does not match channels and bits"},
+      {"PCM block align 3", pcm([](Fmt& f) { f.block = 3; }),
+       "block align does not match channels and bits"},
+      {"float samples", pcm([](Fmt& f) { f.encoding = 3, f.bits = 32, f.block = 4; }),
+       "not PCM, MS ADPCM or IMA ADPCM"},
+      {"extensible format", pcm([](Fmt& f) { f.encoding = 0xFFFE; }), "not PCM, MS ADPCM or IMA ADPCM"},
+      {"MS ADPCM block align 0", adpcm(ms_adpcm(), [](Fmt& f) { f.block = 0; }), layout},
+      {"MS ADPCM block align below its header", adpcm(ms_adpcm(), [](Fmt& f) { f.block = 6; }), layout},
+      {"IMA ADPCM block align 0", adpcm(ima_adpcm(), [](Fmt& f) { f.block = 0; }), layout},
+      {"IMA ADPCM block align off the groups", adpcm(ima_adpcm(), [](Fmt& f) { f.block = 514; }),
+       layout},
+      {"MS ADPCM samples per block too many", adpcm(ms_adpcm(), [](Fmt& f) { f.per_block = 501; }),
+       "samples per block do not match the block align"},
+      {"IMA ADPCM samples per block 0", adpcm(ima_adpcm(), [](Fmt& f) { f.per_block = 0; }),
+       "samples per block do not match the block align"},
+      {"MS ADPCM of 8 bits", adpcm(ms_adpcm(), [](Fmt& f) { f.bits = 8; }), "ADPCM bits per sample not 4"},
+      {"MS ADPCM with 6 coefficients", adpcm(ms_adpcm(), [](Fmt& f) { f.coefficients = 6; }),
+       "MS ADPCM coefficient count not 7"},
+      {"MS ADPCM coefficient set 7", ms_bad_predictor, "ADPCM block header out of range"},
+      {"IMA ADPCM step 89", ima_bad_step, "ADPCM block header out of range"},
+      {"MS ADPCM format chunk without its coefficients", ms_short_fmt, "ADPCM format chunk too short"},
+      {"format chunk of 14 bytes", short_fmt, "format chunk too short"},
+      {"data chunk past the end", data_past_end, "no data chunk within the file"},
+      {"no data chunk", riff({{"fmt ", fmt_chunk(Fmt())}}), "no data chunk within the file"},
+      {"format chunk past the end", riff({{"fmt ", Bytes(10, 0)}}), "format chunk too short"},
+      {"other chunk before the format", riff({{"JUNK", Bytes(4, 0)}, {"fmt ", fmt_chunk(Fmt())}}),
+       "no format chunk where one must be"},
+  };
+}
+
+// Each class of header that crashed SDL (channels 0 or wrapped to 8 bits, block
+// align 0, rates of 1 or 2 Hz) or that it reads out of bounds, or refuses and so
+// leaks: refused before SDL sees it, with the reason, by memory and by file. The
+// sanitizer build so also shows that nothing leaks.
+TEST(HssLoad, WaveHeadersSdlCannotTakeAreRefusedWithTheReason) {
+  TempDir temp("hss_test");
+  for (const BadWave& w : bad_waves()) {
+    SCOPED_TRACE(w.what);
+    hssSound e;
+    ASSERT_EQ(load_copy(e, constant_wave(100, 100)), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_copy(e, w.bytes), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Couldn't load wave from memory: ") + w.reason + "\n");
+    EXPECT_EQ(e.frames(), 0);
+    EXPECT_EQ(hss_data_problem(w.bytes.data(), w.bytes.size()), std::string(w.reason));
+
+    write_file(temp.path("bad.wav"), w.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(e.load(u16(utf16(temp.path("bad.wav")))), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Couldn't load " + temp.path("bad.wav") + ": " + w.reason + "\n");
+  }
+}
+
+TEST(HssLoad, TheCrashingFixturesAreRefused) {
+  struct Case { const char* file; const char* reason; } cases[] = {
+      {"wav-channels-0.wav", "channels not 1 or 2"},
+      {"wav-msadpcm-blockalign-0.wav", "block align does not match the ADPCM block layout"},
+      {"wav-rate1-120KB.wav", "rate outside 1000 to 192000 Hz"},
+  };
+  for (const Case& c : cases) {
+    std::string path = std::string(QUINDLE_SOURCE_DIR "/tests/fixtures/hardening/") + c.file;
+    hssSound e;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(e.load(u16(utf16(path))), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't load " + path + ": " + c.reason + "\n");
+  }
+}
+
+// Loose files are read only when regular: a named pipe would block for ever.
+TEST(HssLoad, LooseFilesThatAreNoRegularFilesAreRefused) {
+  TempDir temp("hss_test");
+  ASSERT_EQ(mkfifo(temp.path("pipe.wav").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(temp.path("pipe.mod").c_str(), 0600), 0);
+  hssSound e;
+  hssMusic m;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(e.load(u16(utf16(temp.path("pipe.wav")))), -1);
+  EXPECT_EQ(m.load(u16(utf16(temp.path("pipe.mod")))), -1);
+  EXPECT_EQ(m.load(u16(utf16(temp.dir()))), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't load " + temp.path("pipe.wav") + ": not a regular file\n" +
+                "Couldn't load " + temp.path("pipe.mod") + "\n" + "Couldn't load " + temp.dir() + "\n");
 }
 
 // No device at all: one line on stderr, and the library goes on working.

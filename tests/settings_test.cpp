@@ -63,7 +63,13 @@ TEST_F(Settings, ConfigGivesTheDevice) {
 
 TEST_F(Settings, UnusableConfigFallsBackToTheDesktopOnce) {
   const char* cases[] = {nullptr, "", "1 1 240", "x", "1 0 240 320", "1 1 0 320",
-                         "1 1 240 0", "1 -2 240 320", "1 1 -240 320"};
+                         "1 1 240 0", "1 -2 240 320", "1 1 -240 320",
+                         // beyond any display: the byte count of the mode wraps inside
+                         // SDL, the scale overflows the layouts
+                         "4 2 46341 46341", "4 1 40000 60000", "4 1 16385 16", "4 1 16 16385",
+                         "4 9 480 640", "4 99999999 480 640",
+                         // too large for an int: never wrapped into a usable value
+                         "4 2 480 4294967936", "4 4294967298 480 640"};
   for (const char* text : cases) {
     unlink((folder + "config.tll").c_str());
     if (text) write("config.tll", text);
@@ -88,6 +94,67 @@ void expect_options(const Opts& o, const char* label) {
   EXPECT_EQ(full_screen, o.full) << label;
   EXPECT_EQ(fades_off, o.fades_off) << label;
   EXPECT_EQ(sound_on, o.sound) << label;
+}
+
+TEST_F(Settings, TheLargestUsableConfigIsTaken) {
+  write("config.tll", "4 8 16384 16384");
+  read_config();
+  EXPECT_EQ(ui_scale, 8);
+  EXPECT_EQ(config_width, 16384);
+  EXPECT_EQ(config_height, 16384);
+}
+
+TEST_F(Settings, TheFixturesOfUnusableConfigsFallBack) {
+  for (const char* name : {"config-46341x46341.tll", "config-scale-99999999.tll"}) {
+    write("config.tll",
+          read_file_text(std::string(QUINDLE_SOURCE_DIR "/tests/fixtures/hardening/") + name));
+    testing::internal::CaptureStderr();
+    read_config();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "No usable config.tll, using the desktop profile 4 2 480 640\n")
+        << name;
+    EXPECT_EQ(ui_scale, 2) << name;
+    EXPECT_EQ(config_width, 480) << name;
+    EXPECT_EQ(config_height, 640) << name;
+  }
+}
+
+// A number too large for an int ends the reading with a message naming the
+// file; the values before it stand, the rest keep their defaults.
+TEST_F(Settings, NumbersTooLargeForAnIntAreReportedNotWrapped) {
+  write("opt.tll", "3 99999999999 1 1 0");
+  testing::internal::CaptureStderr();
+  read_options();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "opt.tll: number 2 out of range\n");
+  expect_options({3, 8, 0, 0, 1}, "opt.tll");
+
+  write("cont.tll", "4294967308");  // 12 after wrapping
+  current_level = 7;
+  testing::internal::CaptureStderr();
+  load_progress();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "cont.tll: number 1 out of range\n");
+  EXPECT_EQ(current_level, 7);
+}
+
+// A named pipe (which would block start-up) or a folder in place of a settings
+// file is reported and read as missing.
+TEST_F(Settings, FilesThatAreNoRegularFilesAreReportedAndNotRead) {
+  for (const char* name : {"config.tll", "opt.tll", "cont.tll"}) {
+    ASSERT_EQ(mkfifo((folder + name).c_str(), 0600), 0);
+  }
+  testing::internal::CaptureStderr();
+  current_level = 5;
+  read_config();
+  read_options();
+  load_progress();
+  std::string err = testing::internal::GetCapturedStderr();
+  for (const char* name : {"config.tll", "opt.tll", "cont.tll"})
+    EXPECT_NE(err.find("Couldn't read " + folder + name + ": not a regular file\n"),
+              std::string::npos)
+        << err;
+  EXPECT_EQ(config_width, 480);
+  expect_options({5, 8, 0, 0, 1}, "pipe");
+  EXPECT_EQ(current_level, 5);
 }
 
 TEST_F(Settings, OptionsReadOverDefaultsAndBroughtIntoRange) {

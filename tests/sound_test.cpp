@@ -257,8 +257,9 @@ TEST_F(Sound, ModulesAndEffectsComeFromTheArchiveWhenItListsMembers) {
   }
 }
 
-// Not listed, or not readable from the data file: reported, and nothing loaded
-// (an effect loaded before is gone, so nothing plays).
+// Not listed, or not readable from the data file: reported with the member and
+// the archive (no loose file is involved), and nothing loaded (an effect loaded
+// before is gone, so nothing plays).
 TEST_F(Sound, UnreadableArchiveMembersAreReportedAndLoadNothing) {
   load_all();
   auto members = all_members();
@@ -269,7 +270,9 @@ TEST_F(Sound, UnreadableArchiveMembersAreReportedAndLoadNothing) {
 
   testing::internal::CaptureStderr();
   load_sfx(SFX_MAYBE, "maybe.wav");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't load " + dir + "maybe.wav\n");
+  const std::string from = " from " + dir + "msx.pak: ";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't load maybe.wav" + from + "not in the archive\n");
   play_sfx(SFX_MAYBE, 2);
   EXPECT_EQ(energy(render(speaker, 300)), 0);
 
@@ -279,7 +282,8 @@ TEST_F(Sound, UnreadableArchiveMembersAreReportedAndLoadNothing) {
   load_music("qd_gra.mod");
   load_sfx(SFX_END, "qd_end.wav");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Couldn't load " + dir + "qd_gra.mod\nCouldn't load " + dir + "qd_end.wav\n");
+            "Couldn't load qd_gra.mod" + from + "No such file or directory\n" +
+                "Couldn't load qd_end.wav" + from + "No such file or directory\n");
   play_music();
   play_sfx(SFX_END, 2);
   EXPECT_EQ(energy(render(speaker, 3000)), 0);
@@ -306,9 +310,11 @@ TEST_F(Sound, ArchiveMembersShorterThanTheirHeadersLoadNothing) {
   load_music("qd_gra.mod");
   load_sfx(SFX_END, "qd_end.wav");
   load_sfx(SFX_MAYBE, "maybe.wav");
+  const std::string from = " from " + dir + "msx.pak: ";
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Couldn't load " + dir + "qd_gra.mod\nCouldn't load " + dir +
-                "qd_end.wav\nCouldn't load " + dir + "maybe.wav\n");
+            "Couldn't load qd_gra.mod" + from + "shorter than its module header says\n" +
+                "Couldn't load qd_end.wav" + from + "shorter than its RIFF header says\n" +
+                "Couldn't load maybe.wav" + from + "too short for a ProTracker module\n");
   EXPECT_FALSE(music.module.loaded());
   EXPECT_EQ(effects[SFX_END].frames(), 0);
   EXPECT_EQ(effects[SFX_MAYBE].frames(), 0);

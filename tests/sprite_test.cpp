@@ -2,7 +2,10 @@
 // BMP pictures and archives written by the test.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +327,121 @@ TEST_P(Sprites, AnEmptyIndexMeansLooseFiles) {
   EXPECT_EQ(s.Load(dir.c_str(), "true.bmp", 0), 0);
   s.Blit();
   expect_drawn(0, 0, 6, 4, 0, 0);
+}
+
+// A BMP written field by field: a 40-byte header, `colours` palette entries (of
+// which the header may claim `claimed`), then `pixels` as they stand.
+std::string bmp(int32_t w, int32_t h, int bits, uint32_t compression, int colours,
+                const std::string& pixels, uint32_t claimed = UINT32_MAX) {
+  std::string b;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; i++) b += (char)(v >> (8 * i));
+  };
+  uint32_t offset = 14 + 40 + 4 * colours;
+  b += "BM", put(offset + pixels.size(), 4), put(0, 4), put(offset, 4);
+  put(40, 4), put((uint32_t)w, 4), put((uint32_t)h, 4), put(1, 2), put(bits, 2);
+  put(compression, 4), put(pixels.size(), 4), put(2835, 4), put(2835, 4);
+  put(claimed == UINT32_MAX ? colours : claimed, 4), put(0, 4);
+  for (int i = 0; i < colours; i++) put(0x00FF8040u * (i + 1), 4);
+  return b + pixels;
+}
+
+struct BadPicture {
+  const char* what;
+  std::string bytes;
+  const char* reason;
+};
+
+// Each kind of header that gave SDL_image's surfaces SDL could not use (an 8-bit
+// surface without a palette, a height of -2147483648) or that makes it allocate
+// what the file cannot fill, and pictures of other kinds or beyond any display.
+std::vector<BadPicture> bad_pictures() {
+  std::string fixture =
+      read_file_text(QUINDLE_SOURCE_DIR "/tests/fixtures/hardening/bmp-bitcount-32776.bmp");
+  std::string row8(4, '\1'), rows8 = row8 + row8;
+  const char* size = "picture too large";
+  const char* bits = "BMP bit count not 1, 4, 8, 16, 24 or 32";
+  std::vector<BadPicture> cases = {
+      {"the fixture: bit count 32776", fixture, bits},
+      {"height -2147483648", bmp(4, INT32_MIN, 8, 0, 2, rows8), size},
+      {"width 0", bmp(0, 2, 8, 0, 2, rows8), "picture has no size"},
+      {"width -4", bmp(-4, 2, 8, 0, 2, rows8), "picture has no size"},
+      {"height 0", bmp(4, 0, 8, 0, 2, ""), "picture has no size"},
+      {"width 16385", bmp(16385, 1, 8, 0, 2, std::string(16388, '\0')), size},
+      {"8192 x 8193", bmp(8192, 8193, 1, 0, 2, ""), size},
+      {"pixels cut short", bmp(4, 2, 8, 0, 2, row8), "BMP pixels cut short"},
+      {"palette of 257 for 8 bits", bmp(4, 2, 8, 0, 2, rows8, 257), "BMP palette larger than its bit count"},
+      {"palette of 3 for 1 bit", bmp(4, 2, 1, 0, 2, rows8, 3), "BMP palette larger than its bit count"},
+      {"RLE8 at 24 bits", bmp(4, 2, 24, 1, 0, std::string(24, '\0')),
+       "BMP compression not one its bit count allows"},
+      {"compression 4", bmp(4, 2, 8, 4, 2, rows8), "BMP compression not one its bit count allows"},
+      {"header cut short", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0", 16), "BMP header cut short"},
+      {"a PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a JPEG or BMP picture"},
+      {"a JPEG of 20000 x 10", std::string("\xFF\xD8\xFF\xC0\0\x11\x08\0\x0A\x4E\x20\x03", 12), size},
+      {"a JPEG without a frame", std::string("\xFF\xD8\xFF\xDA\0\x08", 6), "JPEG without a frame header"},
+  };
+  for (int b : {0, 2, 3, 7, 9, 12, 15, 31, 33, 64, 129, 255, 256, 264, 32776, 65535})
+    cases.push_back({"bit count", bmp(4, 2, b, 0, 2, std::string(64, '\0')), bits});
+  return cases;
+}
+
+// Refused as a failed load, loose or from the archive: the message names the
+// picture and the reason, and the earlier picture stays.
+TEST_P(Sprites, PicturesSdlCannotUseAreRefusedAndTheEarlierOneKept) {
+  sprite loose, member;
+  ASSERT_EQ(loose.Load(dir.c_str(), "true.bmp", 0), 0);
+  ASSERT_EQ(member.Load(dir.c_str(), "true.bmp", 0), 0);
+  for (const BadPicture& c : bad_pictures()) {
+    SCOPED_TRACE(c.what);
+    write_file_text(dir + "ja.bmp", c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loose.Load(dir.c_str(), "ja.bmp", 1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Couldn't load ja.bmp: ") + c.reason + "\n");
+    make_archive("ja.bmp 0 " + std::to_string(c.bytes.size()) + "\nend 0 0\n", c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(member.Load(dir.c_str(), "ja.bmp", 1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Couldn't load ja.bmp: ") + c.reason + "\n");
+    memset(&graphics_archive, 0, sizeof graphics_archive);
+  }
+  for (sprite* s : {&loose, &member}) {
+    clear();
+    EXPECT_EQ(s->image_w, 6);
+    s->Blit();
+    expect_drawn(0, 0, 6, 4, 0, 0);
+  }
+}
+
+// The checks refuse no picture SDL can use: 1-, 4- and 8-bit ones with their
+// palettes, rows stored top to bottom.
+TEST_P(Sprites, SmallPalettesAndTopDownRowsAreTaken) {
+  struct Case { const char* what; std::string bytes; int w, h; } cases[] = {
+      {"1 bit", bmp(5, 2, 1, 0, 2, std::string("\xA8\0\0\0\x50\0\0\0", 8)), 5, 2},
+      {"4 bits", bmp(3, 2, 4, 0, 16, std::string("\x12\x30\0\0\x45\x60\0\0", 8)), 3, 2},
+      {"8 bits, 3 colours, top down", bmp(4, -2, 8, 0, 3, std::string("\0\1\2\1\2\1\0\0", 8)), 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file_text(dir + "p.bmp", c.bytes);
+    sprite s;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.Load(dir.c_str(), "p.bmp", 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s.image_w, c.w);
+    EXPECT_EQ(s.image_h, c.h);
+  }
+}
+
+// A named pipe would block the loader for ever, a folder read as nothing.
+TEST_P(Sprites, LooseFilesThatAreNoRegularFilesAreRefused) {
+  ASSERT_EQ(mkfifo((dir + "pipe.bmp").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((dir + "folder.bmp").c_str(), 0700), 0);
+  sprite s;
+  for (const char* name : {"pipe.bmp", "folder.bmp"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.Load(dir.c_str(), name, 0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Couldn't load ") + name + ": not a regular file\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Sprites, testing::Values(16, 32),

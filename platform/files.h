@@ -1,0 +1,27 @@
+// Reading the files the game is handed: regular files only (a directory would
+// read as empty, a named pipe would block start-up for ever), whole files up to
+// a limit, and decimal numbers read as "%d" reads them but refused when an int
+// cannot hold them instead of wrapping.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+// Opens `path` for reading ("rb") when it is a regular file. Otherwise null,
+// with errno kept from the system (ENOENT for a missing file) and *why, when
+// given, the reason in words ("not a regular file" for a pipe or a folder).
+FILE* open_regular(const char* path, const char** why = nullptr);
+
+// The whole regular file `path` when it holds at most `limit` bytes; otherwise
+// false with *why as open_regular gives it, or "file too large".
+bool read_regular(const char* path, size_t limit, std::vector<unsigned char>& out,
+                  const char** why = nullptr);
+
+// The length of an open file, or -1.
+long long file_length(FILE* f);
+
+enum ScanResult { SCAN_OK, SCAN_NONE, SCAN_RANGE };
+// One decimal integer as "%d" reads it: white space skipped, an optional sign,
+// digits. SCAN_NONE when no number starts here; SCAN_RANGE when it does not fit
+// an int (its digits are read all the same, so reading may go on after it).
+ScanResult scan_int(FILE* f, int* out);
