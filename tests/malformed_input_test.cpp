@@ -56,8 +56,8 @@ TEST(MalformedMedia, EachCrashingFileIsRefusedAndTheGamePlaysOn) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(with_dir(c.message, media.dir())), std::string::npos) << run.err;
-    ASSERT_EQ(run.trace.size(), 90u);
-    EXPECT_EQ(run.trace.back().screen, "gra");
+    EXPECT_EQ(run.trace.size(), 90u);
+    if (!run.trace.empty()) EXPECT_EQ(run.trace.back().screen, "gra");
   }
 }
 
