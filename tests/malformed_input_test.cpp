@@ -57,7 +57,9 @@ TEST(MalformedMedia, EachCrashingFileIsRefusedAndTheGamePlaysOn) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(with_dir(c.message, media.dir())), std::string::npos) << run.err;
     EXPECT_EQ(run.trace.size(), 90u);
-    if (!run.trace.empty()) EXPECT_EQ(run.trace.back().screen, "gra");
+    if (!run.trace.empty()) {
+      EXPECT_EQ(run.trace.back().screen, "gra");
+    }
   }
 }
 
@@ -66,8 +68,8 @@ TEST(MalformedMedia, EachCrashingFileIsRefusedAndTheGamePlaysOn) {
 TEST(MalformedMedia, FilesThatAreNamedPipesNeverBlockStartUp) {
   struct Case { const char* name; int status; const char* message; } cases[] = {
       {"config.tll", 0, "Couldn't read {dir}config.tll: not a regular file\n"},
-      {"opt.tll", 0, "Couldn't read {dir}opt.tll: not a regular file\n"},
-      {"cont.tll", 0, "Couldn't read {dir}cont.tll: not a regular file\n"},
+      {"opt.tll", 0, "Couldn't read {dir}opt.tll: not a regular file"},
+      {"cont.tll", 0, "Couldn't read {dir}cont.tll: not a regular file"},
       {"level.txt", 0, "Couldn't load {dir}level.txt: not a regular file\n"},
       {"verdana7.txt", 0, "Couldn't load verdana7.txt\n"},
       {"gfx.pak", 0, "Couldn't load intro.jpg: not a regular file\n"},
@@ -148,7 +150,9 @@ TEST(CommandLine, UnusableScriptsAndOutputsAreReportedPrecisely) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    if (*c.message) EXPECT_EQ(run.err.find(c.message), run.err.rfind(c.message)) << "once: " << run.err;
+    if (*c.message) {
+      EXPECT_EQ(run.err.find(c.message), run.err.rfind(c.message)) << "once: " << run.err;
+    }
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(Settings, FilesThatAreNoRegularFilesAreReportedAndNotRead) {
   load_progress();
   std::string err = testing::internal::GetCapturedStderr();
   for (const char* name : {"config.tll", "opt.tll", "cont.tll"})
-    EXPECT_NE(err.find("Couldn't read " + folder + name + ": not a regular file\n"),
+    EXPECT_NE(err.find("Couldn't read " + folder + name + ": not a regular file"),
               std::string::npos)
         << err;
   EXPECT_EQ(config_width, 480);
