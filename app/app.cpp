@@ -16,6 +16,7 @@
 #include "app/pacer.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "app/title.h"
 #include "game/game_screen.h"
 #include "game/level.h"
 #include "gfx/video.h"
@@ -242,6 +243,7 @@ static bool main_loop_frame() {
   if (window_state() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
     restore_after_minimize();
   if (!suspended) run_screen_handler();
+  update_window_title();
   frame_times_end(script_frame);
   script_after_handler(script_frame);
   finish_saves();  // made durable in the frame's idle time, after it is shown
@@ -287,8 +289,10 @@ int quindle_main(int argc, char** argv) {
   read_config();
   read_options();
   read_levels();
+  read_level_names();
   load_progress();
   open_video("Quindle", config_width, config_height, full_screen);
+  init_window_title();
   // The script's key names come from SDL, which knows them once video is up.
   if (options.script) {
     if (!script_parse(err, sizeof err)) {

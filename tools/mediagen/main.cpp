@@ -7,7 +7,8 @@
 // copies stay beside them (the game reads the archives whenever their indexes
 // list members, and a folder that is still complete without them is easier to
 // inspect). --loose writes indexes holding only the end marker and empty data
-// files instead. The font metrics, level.txt and config.tll are always loose.
+// files instead. The font metrics, level.txt, level_names.txt and config.tll are
+// always loose.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -89,6 +90,21 @@ static bool make_dirs(const std::string& path) {
   return true;
 }
 
+// The levels' names beside the level file, one line a level in order: the
+// level file itself has room for cells only.
+static bool write_level_names(const std::string& design, const std::string& dir) {
+  static LevelDesign levels[LEVEL_COUNT];
+  int count = 0;
+  char err[256] = "";
+  if (!read_design_file(design.c_str(), levels, LEVEL_COUNT, &count, err, sizeof err)) {
+    fprintf(stderr, "mediagen: %s: %s\n", design.c_str(), err);
+    return false;
+  }
+  std::string names;
+  for (int i = 0; i < count; i++) names += std::string(levels[i].name) + "\n";
+  return write_file(dir + "level_names.txt", names.data(), names.size());
+}
+
 static bool write_levels(const std::string& content, const std::string& dir) {
   unsigned char bytes[3000];
   char err[256] = "";
@@ -105,7 +121,7 @@ static bool write_levels(const std::string& content, const std::string& dir) {
     fprintf(stderr, "mediagen: %s: %s\n", design.c_str(), err);
     return false;
   }
-  return write_file(dir + "level.txt", bytes, sizeof bytes);
+  return write_file(dir + "level.txt", bytes, sizeof bytes) && write_level_names(design, dir);
 }
 
 static void usage() {

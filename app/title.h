@@ -1,0 +1,26 @@
+// The desktop window's title: where the player is. "Quindle – Level 7: Name –
+// 12 moves" in play, "Quindle" elsewhere. The level names come from the media
+// folder's level_names.txt, one line a level (the level file itself holds only
+// cells).
+#pragma once
+#include <cstddef>
+
+enum { LEVEL_NAME_MAX = 64 };
+extern char level_names[31][LEVEL_NAME_MAX];  // [level number], "" when unknown
+
+// Reads level_names.txt from the media folder; a missing file leaves every name
+// empty. Line breaks, control characters and broken UTF-8 are left out, long
+// names are cut at a character's end.
+void read_level_names();
+// Keeps the valid UTF-8 of `text` without control characters, at most
+// out_size - 1 bytes, never ending inside a character.
+void clean_name(const char* text, char* out, size_t out_size);
+// The title for the game's state: in play (screen "gra") the level, its name
+// and the moves on the undo stack.
+void window_title(char* out, size_t out_size);
+// Takes the desktop's character set from the locale (as X programs do): with
+// UTF-8 the title has an en dash and the names as written; otherwise SDL could
+// not convert them, and the title keeps to ASCII (" - ", other characters left out).
+void init_window_title();
+// Sets the window's title when it differs from the one shown.
+void update_window_title();
