@@ -21,6 +21,7 @@
 #include "game/level.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
+#include "platform/pad.h"
 #include "platform/web.h"
 #include "platform/paths.h"
 #include "res/sound.h"
@@ -301,6 +302,9 @@ int quindle_main(int argc, char** argv) {
     }
     clock_use_virtual(true);
   }
+  // A joystick plugged in now is the player's; a scripted run replays its own
+  // gamepad events and is not disturbed by one.
+  if (!script_active()) open_gamepad();
   board_origin_x = board_origin_y = 0;
   if (screen_height == 600) board_origin_x = board_origin_y = 60;
   if (sound_on) set_audio_levels(music_volume * 16, sfx_volume * 16);

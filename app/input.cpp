@@ -6,7 +6,9 @@
 #include "app/app.h"
 #include "app/pacer.h"
 #include "app/script.h"
+#include "app/settings.h"
 #include "platform/keys.h"
+#include "platform/pad.h"
 
 InputState input;
 
@@ -79,6 +81,20 @@ bool action_key_down() {
   return false;
 }
 
+// A key (or a gamepad's stand-in for one) going down or up.
+static void take_key(bool down, int sym) {
+  int code = map_key(device_key_code(sym));
+  if (!down) {
+    if (in_table(code)) input.keys[code] = 0;
+    input.input_delay = 0;
+    return;
+  }
+  if (input.input_delay != 0) return;
+  input.last_key = code;
+  if (in_table(code)) input.keys[code] = 1;
+  input.key_pressed = true;
+}
+
 void poll_input() {
   if (input.key_pressed) input_handled();
   if (input.input_delay > 0) --input.input_delay;
@@ -104,20 +120,19 @@ void poll_input() {
       input.stylus_down = false;
       input.input_delay = 0;
       break;
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
       record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
-      if (input.input_delay != 0) break;
-      int code = map_key(device_key_code(event.key.keysym.sym));
-      input.last_key = code;
-      if (in_table(code)) input.keys[code] = 1;
-      input.key_pressed = true;
+      take_key(event.type == SDL_KEYDOWN, event.key.keysym.sym);
       break;
-    }
-    case SDL_KEYUP: {
-      record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
-      int code = map_key(device_key_code(event.key.keysym.sym));
-      if (in_table(code)) input.keys[code] = 0;
-      input.input_delay = 0;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+      record_pad_event(script_frame, event);
+      PadKey keys[4];
+      int n = pad_keys(event, control_scheme == 1, keys);
+      for (int i = 0; i < n; i++) take_key(keys[i].down, keys[i].sym);
       break;
     }
     case SDL_QUIT:

@@ -1,8 +1,8 @@
 // Scripted runs. A script replays input as real SDL events, one line an event:
-// "FRAME VERB [ARGS]" with the verbs key, keyup, press, release, lag, shot and
-// end. The trace writes the game's state once a frame; the recorder writes the
-// input the game takes, in the script's own format, so a game played by hand
-// can be replayed.
+// "FRAME VERB [ARGS]" with the verbs key, keyup, press, release, hat, axis,
+// button, buttonup (the gamepad), lag, shot and end. The trace writes the
+// game's state once a frame; the recorder writes the input the game takes, in
+// the script's own format, so a game played by hand can be replayed.
 #include "app/script.h"
 #include <SDL/SDL.h>
 #include <algorithm>
@@ -27,7 +27,32 @@ int script_frame = 0;
 
 namespace {
 
-enum Verb { VERB_KEY, VERB_KEYUP, VERB_PRESS, VERB_RELEASE, VERB_LAG, VERB_SHOT, VERB_END };
+enum Verb {
+  VERB_KEY, VERB_KEYUP, VERB_PRESS, VERB_RELEASE, VERB_LAG, VERB_SHOT, VERB_END,
+  VERB_HAT, VERB_AXIS, VERB_BUTTON, VERB_BUTTONUP
+};
+
+// The gamepad hat's positions by name, as scripts write them.
+const struct {
+  const char* name;
+  int value;
+} kHatNames[] = {{"centered", SDL_HAT_CENTERED}, {"up", SDL_HAT_UP},
+                 {"right", SDL_HAT_RIGHT},       {"down", SDL_HAT_DOWN},
+                 {"left", SDL_HAT_LEFT},         {"rightup", SDL_HAT_RIGHTUP},
+                 {"rightdown", SDL_HAT_RIGHTDOWN}, {"leftup", SDL_HAT_LEFTUP},
+                 {"leftdown", SDL_HAT_LEFTDOWN}};
+
+int hat_by_name(const std::string& name) {
+  for (const auto& h : kHatNames)
+    if (name == h.name) return h.value;
+  return -1;
+}
+
+const char* hat_name(int value) {
+  for (const auto& h : kHatNames)
+    if (value == h.value) return h.name;
+  return nullptr;
+}
 
 struct ScriptEvent {
   int frame;
@@ -133,6 +158,17 @@ bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, const char** 
     e.verb = verb == "press" ? VERB_PRESS : VERB_RELEASE;
     if (args != 2 || !parse_int(w[2], 0, 65535, &e.a) || !parse_int(w[3], 0, 65535, &e.b))
       return *why = "expected X Y (0..65535)", false;
+  } else if (verb == "hat") {
+    e.verb = VERB_HAT;
+    if (args != 1 || (e.a = hat_by_name(w[2])) < 0)
+      return *why = "expected a hat position (centered, up, rightup, ...)", false;
+  } else if (verb == "axis") {
+    e.verb = VERB_AXIS;
+    if (args != 2 || !parse_int(w[2], 0, 255, &e.a) || !parse_int(w[3], -32768, 32767, &e.b))
+      return *why = "expected AXIS (0..255) VALUE (-32768..32767)", false;
+  } else if (verb == "button" || verb == "buttonup") {
+    e.verb = verb == "button" ? VERB_BUTTON : VERB_BUTTONUP;
+    if (args != 1 || !parse_int(w[2], 0, 255, &e.a)) return *why = "expected BUTTON (0..255)", false;
   } else if (verb == "lag") {
     e.verb = VERB_LAG;
     if (args != 1 || !parse_int(w[2], 0, 100000000, &e.a))
@@ -239,6 +275,27 @@ bool script_parse(char* err, int err_size) {
   return true;
 }
 
+void push_pad_event(int type, int number, int value) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = (Uint8)type;
+  switch (type) {
+    case SDL_JOYHATMOTION:
+      e.jhat.hat = (Uint8)number;
+      e.jhat.value = (Uint8)value;
+      break;
+    case SDL_JOYAXISMOTION:
+      e.jaxis.axis = (Uint8)number;
+      e.jaxis.value = (Sint16)value;
+      break;
+    default:
+      e.jbutton.button = (Uint8)number;
+      e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      break;
+  }
+  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+}
+
 bool script_load(const char* path, char* err, int err_size) {
   return script_read(path, err, err_size) && script_parse(err, err_size);
 }
@@ -254,6 +311,10 @@ void script_before_poll(int frame) {
       case VERB_PRESS: push_button_event(SDL_MOUSEBUTTONDOWN, e.a, e.b); break;
       case VERB_RELEASE: push_button_event(SDL_MOUSEBUTTONUP, e.a, e.b); break;
       case VERB_LAG: clock_advance((uint32_t)e.a); break;
+      case VERB_HAT: push_pad_event(SDL_JOYHATMOTION, 0, e.a); break;
+      case VERB_AXIS: push_pad_event(SDL_JOYAXISMOTION, e.a, e.b); break;
+      case VERB_BUTTON: push_pad_event(SDL_JOYBUTTONDOWN, e.a, 0); break;
+      case VERB_BUTTONUP: push_pad_event(SDL_JOYBUTTONUP, e.a, 0); break;
       default: break;
     }
   });
@@ -308,6 +369,31 @@ void record_event(int frame, int sdl_type, int sym, int x, int y) {
       case SDL_MOUSEBUTTONUP: n = fprintf(f, "%d release %d %d\n", frame, x, y); break;
       default: break;
     }
+  }
+  output_check(record_out, n >= 0);
+}
+
+void record_pad_event(int frame, const SDL_Event& e) {
+  FILE* f = record_out.file;
+  if (!f) return;
+  int n = 0;
+  switch (e.type) {
+    case SDL_JOYHATMOTION:
+      if (e.jhat.which != 0 || e.jhat.hat != 0 || !hat_name(e.jhat.value)) return;
+      n = fprintf(f, "%d hat %s\n", frame, hat_name(e.jhat.value));
+      break;
+    case SDL_JOYAXISMOTION:
+      if (e.jaxis.which != 0) return;
+      n = fprintf(f, "%d axis %d %d\n", frame, e.jaxis.axis, e.jaxis.value);
+      break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+      if (e.jbutton.which != 0) return;
+      n = fprintf(f, "%d %s %d\n", frame, e.type == SDL_JOYBUTTONDOWN ? "button" : "buttonup",
+                  e.jbutton.button);
+      break;
+    default:
+      return;
   }
   output_check(record_out, n >= 0);
 }

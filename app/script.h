@@ -1,5 +1,6 @@
 // Scripted runs: replayed input, virtual clock, per-frame trace, screenshots, recording.
 #pragma once
+#include <SDL/SDL.h>
 #include <cstdio>
 
 // Reads a script file whole (a regular file only); false with the reason in err.
@@ -26,4 +27,10 @@ bool outputs_written();
 // SDL_MOUSEBUTTONUP) event as if the player had made it.
 void push_key_event(int sdl_type, int sym);
 void push_button_event(int sdl_type, int x, int y);
+// Queue a gamepad event of the first joystick: SDL_JOYHATMOTION (hat `number`,
+// `value` an SDL_HAT_* position), SDL_JOYAXISMOTION (axis, value) or
+// SDL_JOYBUTTONDOWN / SDL_JOYBUTTONUP (button).
+void push_pad_event(int sdl_type, int number, int value);
+// Called by poll_input for each gamepad event of the first joystick.
+void record_pad_event(int frame, const SDL_Event& event);
 extern int script_frame;              // frame number of the main loop (1 = first)
