@@ -10,7 +10,7 @@ ifdef PROFILE
 CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
 endif
 
-.PHONY: all setup configure build run test bench clean web web-serve web-test
+.PHONY: all setup configure build run test bench clean install deb web web-serve web-test
 
 all: build
 
@@ -54,5 +54,14 @@ web-serve:
 web-test: web
 	@tests/web/run
 
+# Installing: `make install` (PREFIX=/usr/local, DESTDIR honoured) and the
+# Debian package `make deb`, checked by lintian, written to build-deb/.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: setup
+	@JOBS=$(JOBS) scripts/deb
+
 clean:
-	rm -rf build build-sanitize build-web
+	rm -rf build build-sanitize build-deb build-web

@@ -1,10 +1,12 @@
 // Where the whole program keeps the level reached and the options: the media
 // folder of a build-folder run, the user's data folder when the media folder
-// cannot be written, the folder of --data; and what it does when it cannot
-// read or write them.
+// cannot be written or the game is installed, the folder of --data; what it
+// does when it cannot read or write them; and the installed game itself.
 #include <gtest/gtest.h>
+#include <SDL/SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,14 +43,14 @@ std::string continue_one_level() {
   return s.text();
 }
 
-// Each file of a folder with its bytes, mode and change time: "unchanged" is
-// all of it.
+// Each file of a folder (and below) with its bytes, mode and change time:
+// "unchanged" is all of it.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
     struct stat st;
     lstat(e.path().c_str(), &st);
-    files[e.path().filename()] = read_file_text(e.path()) + "|" + std::to_string(st.st_mode) +
+    files[fs::relative(e.path(), dir)] = read_file_text(e.path()) + "|" + std::to_string(st.st_mode) +
                                  "|" + std::to_string(st.st_mtim.tv_sec) + "." +
                                  std::to_string(st.st_mtim.tv_nsec) + "|" +
                                  std::to_string(st.st_ino);
@@ -202,6 +204,133 @@ TEST(Saves, AnUnreadableProgressFileIsNeverSavedOver) {
   chmod(m.media.path("cont.tll").c_str(), 0644);
   EXPECT_EQ(m.media.read("cont.tll"), "25");
   EXPECT_TRUE(fs::is_empty(m.home)) << "nor saved elsewhere";
+}
+
+// The installed game: `cmake --install` of this build into a temporary
+// DESTDIR, as `make install` does.
+class Installed {
+ public:
+  Installed() {
+    ProgramRun run = run_program_raw({"--install", QUINDLE_BUILD_DIR, "--prefix", "/usr/local"},
+                                     temp.dir(), 120, QUINDLE_CMAKE,
+                                     {"DESTDIR=" + temp.dir() + "root"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    prefix = temp.dir() + "root/usr/local/";
+  }
+  TempDir temp{"quindle-install"};
+  std::string prefix;
+};
+
+const char* const kId = "org.quindle.Quindle";
+
+TEST(Install, EveryFileWhereItBelongs) {
+  Installed in;
+  std::vector<std::string> want = {"games/quindle", "share/man/man6/quindle.6",
+                                   std::string("share/applications/") + kId + ".desktop",
+                                   std::string("share/metainfo/") + kId + ".metainfo.xml"};
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    want.push_back("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                   "/apps/" + kId + ".png");
+  // The media folder is the build's, less its stamp and any saves left in it.
+  for (const fs::directory_entry& e : fs::directory_iterator(std::string(QUINDLE_BUILD_DIR) + "/media")) {
+    std::string name = e.path().filename();
+    if (name != ".stamp" && name != "opt.tll" && name != "cont.tll")
+      want.push_back("share/quindle/media/" + name);
+  }
+  std::vector<std::string> got;
+  for (const auto& f : snapshot(in.prefix))
+    if (!fs::is_directory(in.prefix + f.first)) got.push_back(f.first);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(access((in.prefix + "games/quindle").c_str(), X_OK), 0);
+  // Each icon its size, on a transparent ground with an opaque plate.
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    std::string name = std::to_string(size) + "x" + std::to_string(size);
+    SDL_Surface* icon =
+        IMG_Load((in.prefix + "share/icons/hicolor/" + name + "/apps/" + kId + ".png").c_str());
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_EQ(icon->w, size);
+    EXPECT_EQ(icon->h, size);
+    ASSERT_EQ(icon->format->BytesPerPixel, 4) << name;
+    auto alpha = [&](int x, int y) {
+      Uint32 p = ((Uint32*)((Uint8*)icon->pixels + y * icon->pitch))[x];
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(p, icon->format, &r, &g, &b, &a);
+      return a;
+    };
+    EXPECT_EQ(alpha(0, 0), 0) << name;
+    EXPECT_EQ(alpha(size - 1, size - 1), 0) << name;
+    EXPECT_EQ(alpha(size / 2, size / 2), 255) << name;
+    SDL_FreeSurface(icon);
+  }
+  EXPECT_NE(read_file_text(in.prefix + "share/applications/" + kId + ".desktop")
+                .find("Exec=/usr/local/games/quindle\n"),
+            std::string::npos);
+  EXPECT_NE(read_file_text(in.prefix + "share/man/man6/quindle.6").find("/usr/local/share/quindle/media/"),
+            std::string::npos);
+}
+
+// The desktop entry and the metadata as the desktop's own tools read them.
+TEST(Install, DesktopEntryAndMetadataValidate) {
+  Installed in;
+  struct Tool { const char* program; std::vector<std::string> args; } tools[] = {
+      {"/usr/bin/desktop-file-validate", {in.prefix + "share/applications/" + kId + ".desktop"}},
+      {"/usr/bin/appstreamcli",
+       {"validate", "--no-net", "--pedantic", in.prefix + "share/metainfo/" + kId + ".metainfo.xml"}},
+  };
+  for (const Tool& t : tools) {
+    if (access(t.program, X_OK) != 0) {
+      ADD_FAILURE() << t.program << " is missing: scripts/setup installs it";
+      continue;
+    }
+    ProgramRun run = run_program_raw(t.args, in.temp.dir(), 60, t.program);
+    EXPECT_EQ(run.status, 0) << t.program << ": " << run.out << run.err;
+    EXPECT_EQ(run.out.find("W:"), std::string::npos) << run.out;  // no warnings either
+  }
+}
+
+// The installed program, as a player starts it from the menu: it finds its
+// media from its own place, plays level 1, saves into the user's data folder,
+// and a second run, from a relocated copy of the install, continues there.
+TEST(Install, InstalledGamePlaysAndSavesInTheUsersFolder) {
+  Installed in;
+  std::string levels = std::string(QUINDLE_SOURCE_DIR) + "/content/levels.txt";
+  ProgramRun solution = run_program_raw({levels, "--script", "1", "--from", "210"},
+                                        in.temp.dir(), 60,
+                                        QUINDLE_BUILD_DIR "/tools/solver");
+  ASSERT_EQ(solution.status, 0) << solution.err;
+  size_t end_at = solution.out.find("# end ");
+  ASSERT_NE(end_at, std::string::npos) << solution.out;
+  int done = atoi(solution.out.c_str() + end_at + 6);
+  std::string home = in.temp.dir() + "home";
+  mkdir(home.c_str(), 0700);
+  std::vector<std::string> env = {"HOME=" + home, "XDG_DATA_HOME="};
+  auto before = snapshot(in.temp.dir() + "root");
+
+  std::string script = in.temp.path("play.txt"), trace = in.temp.path("trace.txt");
+  write_file_text(script, "40 key return\n41 keyup return\n" + solution.out +
+                              std::to_string(done + 5) + " end\n");
+  ProgramRun first = run_program_raw({"--script", script, "--trace", trace}, home, 120,
+                                     (in.prefix + "games/quindle").c_str(), env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::vector<TraceLine> t = parse_trace(read_file_text(trace));
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.back().level, 2) << "level 1 solved";
+  std::string saves = home + "/.local/share/quindle/";
+  EXPECT_EQ(read_file_text(saves + "cont.tll"), "2");
+  EXPECT_EQ(snapshot(in.temp.dir() + "root"), before) << "the install is only read";
+
+  std::string moved = in.temp.dir() + "elsewhere";
+  fs::rename(in.temp.dir() + "root", moved);
+  write_file_text(script, "40 key down\n41 keyup down\n44 key return\n45 keyup return\n60 end\n");
+  ProgramRun second = run_program_raw({"--script", script, "--trace", trace}, home, 120,
+                                      (moved + "/usr/local/games/quindle").c_str(), env);
+  ASSERT_EQ(second.status, 0) << second.err;
+  t = parse_trace(read_file_text(trace));
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.back().screen, "gra");
+  EXPECT_EQ(t.back().level, 2) << "continued from the user's save";
+  EXPECT_EQ(snapshot(moved), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // mediagen: writes a complete media folder for one device profile.
 //
 //   mediagen --config "4 2 480 640" | --config NAME  --content DIR --out DIR [--loose]
+//   mediagen --icons DIR --name NAME
 //
 // NAME is a profile of DIR/profiles.txt. By default the pictures go into the
 // graphics archive and the music and waves into the sound archive; the loose
@@ -9,6 +10,8 @@
 // inspect). --loose writes indexes holding only the end marker and empty data
 // files instead. The font metrics, level.txt, level_names.txt and config.tll are
 // always loose.
+// --icons writes the desktop icon NAME.png at each size of the hicolor theme
+// into DIR/SIZExSIZE/apps/, for an install.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -21,6 +24,7 @@
 #include "tools/common/level_design.h"
 #include "tools/mediagen/audio.h"
 #include "tools/mediagen/fonts.h"
+#include "tools/mediagen/icon.h"
 #include "tools/mediagen/profile.h"
 #include "tools/mediagen/screens.h"
 #include "tools/mediagen/sheets.h"
@@ -127,11 +131,12 @@ static bool write_levels(const std::string& content, const std::string& dir) {
 static void usage() {
   fprintf(stderr,
           "usage: mediagen --config \"SCHEME SCALE WIDTH HEIGHT\"|NAME --content DIR --out DIR "
-          "[--loose]\n");
+          "[--loose]\n"
+          "       mediagen --icons DIR --name NAME\n");
 }
 
 int main(int argc, char** argv) {
-  std::string config = "desktop", content = "content", out;
+  std::string config = "desktop", content = "content", out, icons, name = "quindle";
   bool loose = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -139,10 +144,18 @@ int main(int argc, char** argv) {
       loose = true;
     } else if ((a == "--config" || a == "--content" || a == "--out") && i + 1 < argc) {
       (a == "--config" ? config : a == "--content" ? content : out) = argv[++i];
+    } else if ((a == "--icons" || a == "--name") && i + 1 < argc) {
+      (a == "--icons" ? icons : name) = argv[++i];
     } else {
       usage();
       return 1;
     }
+  }
+  if (!icons.empty()) {
+    if (!text_init()) return 1;  // the cells' digits
+    bool drawn = write_icons(icons, name);
+    text_done();
+    return drawn ? 0 : 1;
   }
   if (out.empty()) {
     usage();

@@ -1,0 +1,8 @@
+// The program's icon for the desktop's menus: a corner of the board, the
+// piece on its start cell beside a number, an arrow and the goal, drawn once
+// large and reduced to each size of the hicolor icon theme.
+#pragma once
+#include <string>
+
+// Writes DIR/SIZExSIZE/apps/NAME.png for each size; false when one fails.
+bool write_icons(const std::string& dir, const std::string& name);
