@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "app/app.h"
 #include "app/settings.h"
+#include "gfx/blit.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
@@ -62,6 +63,7 @@ void load_media() {
   intro_picture.Blit();
   flip();
   prepare_fades();
+  prepare_blits(screen->format);
   load_pictures();
   clear_bursts();
   load_music("intro.mod");

@@ -65,8 +65,13 @@ static void fill_layer1(int r, int g, int b) {
   lock_surface(layer);
   if (surface_needs_lock(layer) && (Uint32)layer->locked == locks) return;
   Uint32 pixel = SDL_MapRGB(layer->format, (Uint8)r, (Uint8)g, (Uint8)b);
-  for (int y = 0; y < screen_height; ++y)
-    for (int x = 0; x < screen_width; ++x) put_pixel(x, y, pixel, layer);
+  // The first row pixel by pixel, the others copies of it: what writing
+  // every pixel leaves, at the cost of a fill.
+  int w = screen_width < layer->w ? screen_width : layer->w;
+  int h = screen_height < layer->h ? screen_height : layer->h;
+  for (int x = 0; x < w; ++x) put_pixel(x, 0, pixel, layer);
+  for (int y = 1; y < h && w > 0; ++y)
+    memcpy(row_of(layer, y), row_of(layer, 0), (size_t)w * layer->format->BytesPerPixel);
   unlock_surface(layer);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
@@ -17,6 +19,29 @@ namespace {
 
 // The runtime's generator, seeded at start-up. A width of 0 gives 0.
 int random_below(int n) { return n > 0 ? rand() % n : 0; }
+
+// Particles come from blocks kept for the whole run and go back to a list of
+// spares, so bursts cost no allocation once the first few have run.
+std::vector<std::unique_ptr<Particle[]>> particle_blocks;
+Particle* spare_particles = nullptr;
+
+Particle* take_particle() {
+  if (!spare_particles) {
+    const int BLOCK = 128;
+    particle_blocks.emplace_back(new Particle[BLOCK]);
+    Particle* block = particle_blocks.back().get();
+    for (int i = 0; i < BLOCK; i++) block[i].next = i + 1 < BLOCK ? &block[i + 1] : nullptr;
+    spare_particles = block;
+  }
+  Particle* p = spare_particles;
+  spare_particles = p->next;
+  return p;
+}
+
+void give_back(Particle* p) {
+  p->next = spare_particles;
+  spare_particles = p;
+}
 
 }  // namespace
 
@@ -68,7 +93,7 @@ void clear_bursts() {
 }
 
 void emit_particle(Emitter& e) {
-  Particle* p = new Particle;
+  Particle* p = take_particle();
   // The order of the random draws is part of the look: keep it.
   p->x = (float)(e.area_x + random_below(e.area_w));
   p->y = (float)(e.area_y + random_below(e.area_h));
@@ -105,7 +130,7 @@ void step_emitter(Emitter& e) {
     Particle* p = *link;
     if (p->life < 0) {
       *link = p->next;
-      delete p;
+      give_back(p);
     } else {
       link = &p->next;
     }
@@ -126,6 +151,6 @@ void free_particles(Emitter& e) {
   while (e.particles) {
     Particle* p = e.particles;
     e.particles = p->next;
-    delete p;
+    give_back(p);
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 #include "app/app.h"
+#include "gfx/blit.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/web.h"
@@ -192,7 +193,7 @@ static SDL_Rect at(float x, float y) {
 
 void sprite::Blit() {
   SDL_Rect to = at(x, y);
-  if (SDL_BlitSurface(surface, nullptr, screen, &to) < 0)
+  if (blit_surface(surface, nullptr, screen, &to) < 0)
     fprintf(stderr, "Blit error: sprite::Blit()\n");
 }
 
@@ -206,14 +207,14 @@ void sprite::ChooseBlit(int number) {
   SDL_Rect from = {(Sint16)whole((float)column * frame_w), (Sint16)whole((float)row * frame_h),
                    (Uint16)whole(frame_w), (Uint16)whole(frame_h)};
   SDL_Rect to = at(x, y);
-  if (SDL_BlitSurface(surface, &from, screen, &to) < 0)
+  if (blit_surface(surface, &from, screen, &to) < 0)
     fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
 }
 
 void sprite::BlitPart(int x_, int y_, int x1, int y1) {
   SDL_Rect from = {(Sint16)x_, (Sint16)y_, (Uint16)x1, (Uint16)y1};
   SDL_Rect to = at(x, y);
-  if (SDL_BlitSurface(surface, &from, screen, &to) < 0)
+  if (blit_surface(surface, &from, screen, &to) < 0)
     fprintf(stderr, "Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
 }
 

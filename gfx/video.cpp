@@ -2,6 +2,7 @@
 #include "gfx/video.h"
 #include <cstdio>
 #include <cstdlib>
+#include "gfx/blit.h"
 #include "platform/web.h"
 #include "res/sound.h"
 
@@ -113,26 +114,26 @@ void flip() {
 
 void screen_screen2(int n) {
   SDL_Rect to = {0, 0, 0, 0};
-  if (SDL_BlitSurface(screen, nullptr, screen2[n], &to) < 0)
+  if (blit_surface(screen, nullptr, screen2[n], &to) < 0)
     fprintf(stderr, "Blit error: screen_screen2(int n)\n");
 }
 
 void screen2_screen(int n) {
   SDL_Rect to = {0, 0, 0, 0};
-  if (SDL_BlitSurface(screen2[n], nullptr, screen, &to) < 0)
+  if (blit_surface(screen2[n], nullptr, screen, &to) < 0)
     fprintf(stderr, "Blit error: screen2_screen(int n)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y) {
   SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0};
-  if (SDL_BlitSurface(screen2[n], nullptr, screen, &to) < 0)
+  if (blit_surface(screen2[n], nullptr, screen, &to) < 0)
     fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
   SDL_Rect from = {(Sint16)x, (Sint16)y, (Uint16)x1, (Uint16)y1};
   SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0};
-  if (SDL_BlitSurface(screen2[n], &from, screen, &to) < 0)
+  if (blit_surface(screen2[n], &from, screen, &to) < 0)
     fprintf(stderr,
             "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, "
             "int y1)");

@@ -295,6 +295,30 @@ TEST_P(Fades, ColourEffectsFillLayer1WithTheColourModulo256) {
   EXPECT_EQ(raw(screen2[1], 5, 5), code(NEW, 5, 5));
 }
 
+// The fill writes what putting the colour into every pixel of the display's
+// size writes, and nothing beyond it, on layers of any size.
+TEST_P(Fades, ColourFillEqualsPuttingEveryPixel) {
+  struct Size { int w, h; } sizes[] = {{40, 30}, {25, 17}, {40, 1}, {1, 30}, {0, 30}, {60, 45}};
+  for (const Size& z : sizes) {
+    SCOPED_TRACE(testing::Message() << z.w << "x" << z.h);
+    fill(screen2[1], NEW);
+    SDL_Surface* want = SDL_DisplayFormat(screen2[1]);
+    ASSERT_NE(want, nullptr);
+    screen_width = z.w, screen_height = z.h;
+    Uint32 colour = SDL_MapRGB(want->format, 200, 100, 50);
+    for (int y = 0; y < z.h; ++y)
+      for (int x = 0; x < z.w; ++x) put_pixel(x, y, colour, want);
+    class fade f;
+    f.type = 3;
+    f.set_color(200, 100, 50);
+    f.start();
+    screen_width = W, screen_height = H;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(raw(screen2[1], x, y), raw(want, x, y)) << x << "," << y;
+    SDL_FreeSurface(want);
+  }
+}
+
 TEST_P(Fades, WhiteColourSlideEndsOnAWhiteDisplay) {
   class fade f;
   f.type = 4, f.direction = 1, f.distance_a = 20, f.duration = 2;

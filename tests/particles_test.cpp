@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,25 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "tests/support/display.h"
+
+namespace {
+// Allocations with new while counting_allocations is set.
+bool counting_allocations = false;
+int allocations = 0;
+}  // namespace
+
+// The replacement pair below is malloc and free underneath, which is what
+// the compiler's mismatch warning cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  if (counting_allocations) allocations++;
+  if (void* p = malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -325,6 +345,22 @@ TEST_F(ParticlesTest, ClearEndsEveryBurstAndExpiredLeftovers) {
   run_bursts();
   for (int y = 0; y < 320; y += 4)
     for (int x = 0; x < 240; x += 4) ASSERT_EQ(red_at(x, y), 0);
+}
+
+// Bursts after the first ones take the particles the earlier ones gave back:
+// once a few bursts have run, a burst allocates nothing.
+TEST_F(ParticlesTest, LaterBurstsAllocateNothing) {
+  for (int round = 0; round < 4; round++) {
+    if (round == 2) allocations = 0, counting_allocations = true;
+    for (int k = 0; k < 5; k++) spawn_burst(24 * k, 24 * round);
+    for (int frame = 0; frame < 60; frame++) {
+      run_bursts();
+      age_bursts();
+    }
+    clear_bursts();
+  }
+  counting_allocations = false;
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
