@@ -266,8 +266,21 @@ TEST(Install, EveryFileWhereItBelongs) {
   EXPECT_NE(read_file_text(in.prefix + "share/applications/" + kId + ".desktop")
                 .find("Exec=/usr/local/games/quindle\n"),
             std::string::npos);
-  EXPECT_NE(read_file_text(in.prefix + "share/man/man6/quindle.6").find("/usr/local/share/quindle/media/"),
-            std::string::npos);
+  std::string manual = read_file_text(in.prefix + "share/man/man6/quindle.6");
+  EXPECT_NE(manual.find("/usr/local/share/quindle/media/"), std::string::npos);
+  // The manual page names every option the program lists.
+  ProgramRun help = run_program_raw({"--help"}, in.temp.dir());
+  size_t options = 0;
+  for (size_t at = help.out.find("  --"); at != std::string::npos;
+       at = help.out.find("  --", at + 1), ++options) {
+    std::string option = help.out.substr(at + 2, help.out.find_first_of(" \n", at + 2) - at - 2);
+    std::string escaped;
+    for (char ch : option) escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+    EXPECT_NE(manual.find((option == "--help" ? ".B " : ".BI ") + escaped),
+              std::string::npos)
+        << option;
+  }
+  EXPECT_GE(options, 8u) << help.out;
 }
 
 // The desktop entry and the metadata as the desktop's own tools read them.
