@@ -34,6 +34,11 @@ char current_screen[32];
 char current_phase[64];
 int board_origin_x, board_origin_y;
 
+void place_board() {
+  board_origin_x = board_origin_y = 0;
+  if (screen_height == 600) board_origin_x = board_origin_y = 60;
+}
+
 bool join_path(char out[256], const char* dir, const char* name) {
   size_t a = strlen(dir), b = strlen(name);
   if (a + b >= 256) {
@@ -305,8 +310,7 @@ int quindle_main(int argc, char** argv) {
   // A joystick plugged in now is the player's; a scripted run replays its own
   // gamepad events and is not disturbed by one.
   if (!script_active()) open_gamepad();
-  board_origin_x = board_origin_y = 0;
-  if (screen_height == 600) board_origin_x = board_origin_y = 60;
+  place_board();
   if (sound_on) set_audio_levels(music_volume * 16, sfx_volume * 16);
   apply_sfx_volume();
   apply_music_volume();

@@ -7,6 +7,8 @@ extern bool suspended;              // no screen handler runs while true
 extern char current_screen[32];     // "intro", "gra", ...
 extern char current_phase[64];      // "faza1", ...
 extern int board_origin_x, board_origin_y;
+// The board's top-left corner for the open display: (60, 60) when it is 600 high.
+void place_board();
 
 // dir + name into a 256-byte buffer; a path that does not fit is refused
 // with a message and `out` is left empty.

@@ -43,13 +43,6 @@ static bool button(Font& font, const char* text, int x, int y, int highlight) {
   return font.hit(input.click_x, input.click_y);
 }
 
-static bool small_button(const char* text, int right) {
-  verdana7.highlight = 1;
-  verdana7.y = (float)ui_scale;
-  verdana7.print_line(text, ALIGN_RIGHT, 0, right);
-  return verdana7.hit(input.click_x, input.click_y);
-}
-
 static void ask(const char* phase) {
   play_sfx(SFX_CLICK, 1);
   set_phase(phase);
@@ -57,54 +50,80 @@ static void ask(const char* phase) {
 
 static bool may_undo() { return undo_count > 0 && move_direction == 0; }
 
-static void draw_buttons() {
+int ingame_buttons(IngameButton out[INGAME_BUTTONS_MAX]) {
+  if (control_scheme == 2) return 0;
   const int s = ui_scale;
   const int kind = layout();
-  verdana10.Alpha(255);
-
-  bool tapped;
-  if (kind == LAYOUT_SHORT) tapped = button(verdana10, "Restart", s, s, 1);
-  else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Restart", s, 241 * s, 0);
-  else tapped = button(verdana10, "Restart", 310 * s, 10 * s, 0);
-  if (tapped) ask("pytanie_are_you_sure_restart");
-
-  if (kind != LAYOUT_SHORT) {
-    if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Save&Quit", -1, 241 * s, 0);
-    else tapped = button(verdana10, "Save&Quit", 310 * s, 30 * s, 0);
-    if (tapped) ask("pytanie_are_you_sure_quit");
-  }
-
+  int n = 0;
+  auto add = [&](Font* font, const char* text, int x, int y, int right, int highlight, int action) {
+    out[n++] = IngameButton{font, text, x, y, right, highlight, action};
+  };
+  // A negative x: right-aligned, ending at `right` (0: the screen's right edge).
+  if (kind == LAYOUT_SHORT) add(&verdana10, "Restart", s, s, 0, 1, BUTTON_RESTART);
+  else if (kind == LAYOUT_NORMAL) add(&verdana10, "Restart", s, 241 * s, 0, 0, BUTTON_RESTART);
+  else add(&verdana10, "Restart", 310 * s, 10 * s, 0, 0, BUTTON_RESTART);
+  if (kind == LAYOUT_NORMAL) add(&verdana10, "Save&Quit", -1, 241 * s, 0, 0, BUTTON_SAVE_QUIT);
+  else if (kind == LAYOUT_TALL) add(&verdana10, "Save&Quit", 310 * s, 30 * s, 0, 0, BUTTON_SAVE_QUIT);
   if (control_scheme == 1) {
-    if (small_button("_", 228 * s)) {
-      clear_pointer();
-      suspended = true;
-      minimize_game();
-    }
-    if (small_button("X", 0)) ask("pytanie_are_you_sure_quit");
+    add(&verdana7, "_", -1, s, 228 * s, 1, BUTTON_MINIMIZE);
+    add(&verdana7, "X", -1, s, 0, 1, BUTTON_QUIT);
   }
-
-  if (kind == LAYOUT_SHORT) tapped = button(verdana10, "Undo", s, 225 * s, 1);
-  else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, "Undo", s, 305 * s, 0);
-  else tapped = button(verdana10, "Undo", 310 * s, 50 * s, 0);
-  if (tapped && may_undo()) {
-    clear_pointer();
-    undo_move();
-  }
-
+  if (kind == LAYOUT_SHORT) add(&verdana10, "Undo", s, 225 * s, 0, 1, BUTTON_UNDO);
+  else if (kind == LAYOUT_NORMAL) add(&verdana10, "Undo", s, 305 * s, 0, 0, BUTTON_UNDO);
+  else add(&verdana10, "Undo", 310 * s, 50 * s, 0, 0, BUTTON_UNDO);
   if (control_scheme == 1 || control_scheme == 4) {
     const char* text = sound_on == 1 ? "Sound On" : "Sound Off";
-    if (kind == LAYOUT_SHORT) tapped = button(verdana10, text, -1, 225 * s, 1);
-    else if (kind == LAYOUT_NORMAL) tapped = button(verdana10, text, -1, 305 * s, 0);
-    else tapped = button(verdana10, text, 310 * s, 70 * s, 0);
-    if (tapped) {
-      clear_pointer();
-      switch_sound();
+    if (kind == LAYOUT_SHORT) add(&verdana10, text, -1, 225 * s, 0, 1, BUTTON_SOUND);
+    else if (kind == LAYOUT_NORMAL) add(&verdana10, text, -1, 305 * s, 0, 0, BUTTON_SOUND);
+    else add(&verdana10, text, 310 * s, 70 * s, 0, 0, BUTTON_SOUND);
+  }
+  return n;
+}
+
+bool print_ingame_button(const IngameButton& b) {
+  Font& font = *b.font;
+  font.highlight = b.highlight;
+  font.y = (float)b.y;
+  if (b.x < 0) {
+    font.print_line(b.text, ALIGN_RIGHT, 0, b.right);
+  } else {
+    font.x = (float)b.x;
+    font.print_line(b.text, ALIGN_LEFT, 0, 0);
+  }
+  return font.hit(input.click_x, input.click_y);
+}
+
+static void draw_buttons() {
+  verdana10.Alpha(255);
+  IngameButton buttons[INGAME_BUTTONS_MAX];
+  int n = ingame_buttons(buttons);
+  for (int i = 0; i < n; i++) {
+    if (!print_ingame_button(buttons[i])) continue;
+    switch (buttons[i].action) {
+      case BUTTON_RESTART: ask("pytanie_are_you_sure_restart"); break;
+      case BUTTON_SAVE_QUIT:
+      case BUTTON_QUIT: ask("pytanie_are_you_sure_quit"); break;
+      case BUTTON_MINIMIZE:
+        clear_pointer();
+        suspended = true;
+        minimize_game();
+        break;
+      case BUTTON_UNDO:
+        if (may_undo()) {
+          clear_pointer();
+          undo_move();
+        }
+        break;
+      case BUTTON_SOUND:
+        clear_pointer();
+        switch_sound();
+        break;
     }
   }
 }
 
 void ingame_menu() {
-  if (control_scheme != 2) draw_buttons();
+  draw_buttons();
 
   if (key_down(KEY_RESTART) || char_key_down('r')) ask("pytanie_are_you_sure_restart");
   if (key_down(KEY_MINIMIZE)) {

@@ -4,5 +4,23 @@
 extern int menu_cursor;   // shared by every menu; a chosen entry is marked by +10
 
 void ingame_menu();
+
+// The in-game buttons of the current layout and control scheme, in the order
+// they are printed and tested; a tap is on a button when its font's hit box,
+// right after printing it, holds the click point.
+enum { BUTTON_RESTART, BUTTON_SAVE_QUIT, BUTTON_MINIMIZE, BUTTON_QUIT, BUTTON_UNDO, BUTTON_SOUND };
+enum { INGAME_BUTTONS_MAX = 6 };
+class Font;
+struct IngameButton {
+  Font* font;
+  const char* text;
+  int x, y;       // x < 0: right-aligned, ending at `right` (0: the screen's right edge)
+  int right;
+  int highlight;
+  int action;     // BUTTON_*
+};
+int ingame_buttons(IngameButton out[INGAME_BUTTONS_MAX]);
+// Prints one button; true when the click point is on it.
+bool print_ingame_button(const IngameButton& b);
 void are_you_sure(int kind);   // 1 restart, 2 save and quit
 void switch_sound();

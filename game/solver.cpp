@@ -11,6 +11,7 @@
 #include "game/solver.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -419,6 +420,54 @@ struct Rater {
     }
     return result;
   }
+
+  const Rating* known(const PlayState& s) {
+    auto it = memo.find(hash_state(s));
+    return it == memo.end() ? nullptr : &it->second;
+  }
+
+  // Finds a winnable position with a losing move that hides `depth` moves and
+  // writes the moves to it, that move and its longest hidden line into line;
+  // *at is the index of the losing move.
+  bool find_trap(const PlayState& s, int depth, int k, std::vector<uint64_t>* seen, char* line,
+                 int* at) {
+    for (int d : kDirections) {
+      if (!move_legal(&s, d) || k >= SOLUTION_MAX - 1) continue;
+      PlayState next = s;
+      apply_move(&next, d);
+      const Rating* r = known(next);
+      if (!r || play_complete(&next)) continue;
+      line[k] = direction_letter(d);
+      if (r->solutions == 0 && r->hidden == depth) {
+        *at = k;
+        follow_hidden(next, depth, k + 1, line);
+        return true;
+      }
+      if (r->solutions == 0) continue;
+      uint64_t key = hash_state(next);
+      if (std::find(seen->begin(), seen->end(), key) != seen->end()) continue;
+      seen->push_back(key);
+      if (find_trap(next, depth, k + 1, seen, line, at)) return true;
+    }
+    return false;
+  }
+
+  void follow_hidden(PlayState s, int hidden, int k, char* line) {
+    for (; hidden > 0 && k < SOLUTION_MAX; hidden--) {
+      for (int d : kDirections) {
+        if (!move_legal(&s, d)) continue;
+        PlayState next = s;
+        apply_move(&next, d);
+        const Rating* r = known(next);
+        if (r && r->hidden == hidden - 1) {
+          line[k++] = direction_letter(d);
+          s = next;
+          break;
+        }
+      }
+    }
+    line[k] = 0;
+  }
 };
 
 }  // namespace
@@ -507,6 +556,11 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
     rating->decision_trap = all.trap / all.decisions;
   }
   rating->human = all.reasoning + all.moves / 20.0;
+  rating->trap_at = -1;
+  if (rating->complete && all.decisions > 0) {
+    std::vector<uint64_t> seen;
+    rater.find_trap(start, rater.deepest_trap, 0, &seen, rating->trap_line, &rating->trap_at);
+  }
   return rating->complete;
 }
 

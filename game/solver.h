@@ -78,6 +78,10 @@ struct LevelRating {
   // Human difficulty: the bits of every decision, log2(legal / winning moves),
   // each weighed by 1 + its deepest trap / 3, summed, plus moves / 20.
   double human;
+  // One deepest trap: the moves from the start to it, the losing move (at index
+  // trap_at, -1 without any) and the longest line it stays hidden.
+  int trap_at;
+  char trap_line[SOLUTION_MAX + 1];
 };
 // Searches the whole space of a level (sound pruning only) to rate it.
 bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);

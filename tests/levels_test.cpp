@@ -19,6 +19,13 @@
 #include "tools/common/level_design.h"
 #include "game/solver.h"
 #include "tests/support/in_game.h"
+#include "tests/support/script_builder.h"
+#include "game/ingame_menu.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include <SDL/SDL.h>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -133,6 +140,66 @@ TEST_F(ShippedLevels, WrongMovesAreRefusedByTheGameToo) {
     EXPECT_EQ(cy, s.py);
     EXPECT_EQ(memcmp(board, s.board, sizeof board), 0);
   }
+}
+
+// The device profiles of content/profiles.txt by name.
+std::vector<std::string> profile_names() {
+  std::ifstream in(QUINDLE_SOURCE_DIR "/content/profiles.txt");
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && isalpha((unsigned char)line[0])) names.push_back(line.substr(0, line.find(' ')));
+  return names;
+}
+
+TEST_F(ShippedLevels, NoCellUnderAnInGameButtonOnAnyProfile) {
+  // On every profile, with the media made for it: each in-game button is
+  // printed as the game prints it and its font's hit box is tested against
+  // every pixel of every cell of every level; a tap there would hit the button.
+  std::vector<std::string> names = profile_names();
+  ASSERT_GE(names.size(), 6u);
+  int with_buttons = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE("profile " + name);
+    ProfileMedia media(name.c_str());
+    ASSERT_TRUE(media.generated());
+    ASSERT_TRUE(join_path(media_folder, media.media().dir().c_str(), ""));
+    read_config();
+    open_video("Quindle", config_width, config_height, 0);
+    ASSERT_NE(screen, nullptr);
+    place_board();
+    load_pictures();
+    std::ostringstream covered;
+    for (int sound = 0; sound <= 1; sound++) {
+      sound_on = sound;
+      IngameButton buttons[INGAME_BUTTONS_MAX];
+      int n = ingame_buttons(buttons);
+      if (n > 0) with_buttons++;
+      for (int b = 0; b < n; b++) {
+        if (sound == 1 && buttons[b].action != BUTTON_SOUND) continue;  // seen already
+        print_ingame_button(buttons[b]);
+        ASSERT_GT(buttons[b].font->last_width, 0) << buttons[b].text << ": no metrics";
+        for (int l = 0; l < count; l++)
+          for (int x = 0; x < 10; x++)
+            for (int y = 0; y < 10; y++) {
+              if (!is_cell(levels[l].cells[x][y])) continue;
+              bool hit = false;
+              for (int px = 0; px < CELL_PX && !hit; px++)
+                for (int py = 0; py < CELL_PX && !hit; py++)
+                  hit = buttons[b].font->hit(board_origin_x + x * CELL_PX + px,
+                                             board_origin_y + y * CELL_PX + py);
+              if (hit)
+                covered << " level " << l + 1 << " cell (" << x << ", " << y << ") under \""
+                        << buttons[b].text << "\";";
+            }
+      }
+    }
+    EXPECT_EQ(covered.str(), "");
+    free_screen2();
+    for (SDL_Surface*& layer : screen2) layer = nullptr;
+    SDL_Quit();
+  }
+  EXPECT_GT(with_buttons, 0);
 }
 
 TEST(LevelFile, CompiledLevelsMatchTheDesigns) {

@@ -6,6 +6,9 @@
 //   solver FILE --script N --from FRAME [--gap G]
 //                                level N's solution as scripted-run lines
 //   solver --generate ...        candidate levels for the designer (see generate.cpp)
+//   solver --tune FILE --level N --cap C
+//                                single-cell edits that bring level N's hidden
+//                                traps within C moves (see tune.cpp)
 //
 // FILE is either the binary level file (level.txt of the media folder: 3000
 // bytes of raw cell codes) or the design text of content/levels.txt; which one
@@ -37,6 +40,7 @@
 #include "game/solver.h"
 
 int generate_main(int argc, char** argv);  // generate.cpp
+int tune_main(int argc, char** argv);      // tune.cpp
 
 namespace {
 
@@ -44,13 +48,15 @@ void usage() {
   fprintf(stderr,
           "usage: solver FILE [--level N] [--rate]\n"
           "       solver FILE --script N --from FRAME [--gap G]\n"
-          "       solver --generate ...\n");
+          "       solver --generate ...\n"
+          "       solver --tune FILE --level N --cap C [--rounds R]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && strcmp(argv[1], "--generate") == 0) return generate_main(argc - 1, argv + 1);
+  if (argc >= 2 && strcmp(argv[1], "--tune") == 0) return tune_main(argc - 1, argv + 1);
   const char* path = nullptr;
   int only = 0, script = 0, from = -1, gap = 12;
   bool rate = false;
@@ -125,6 +131,9 @@ int main(int argc, char** argv) {
              "decision trap %.1f\n",
              g.human, g.trap_depth, 100 * g.forced_share, g.decisions, g.branching,
              g.decision_trap);
+      if (g.trap_at >= 0)
+        printf("  deepest trap: %.*s then %c, hidden for %s\n", g.trap_at, g.trap_line,
+               g.trap_line[g.trap_at], g.trap_line + g.trap_at + 1);
     }
   }
   double seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;

@@ -1,0 +1,139 @@
+// The designer's trap tuner: `solver --tune FILE --level N --cap C [--rounds R]`.
+//
+// Tries every single-cell edit of level N (a cell taken away, a number one
+// higher or lower, a 1 added beside the shape) and keeps the edit that best
+// brings the hidden-trap depth down to the cap while keeping the level
+// solvable and as hard for a person as possible; repeats for R rounds (3) or
+// until the cap is met, printing each step as a design block to judge by eye.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/solver.h"
+#include "tools/common/level_design.h"
+
+namespace {
+
+struct Scored {
+  Board cells;
+  LevelRating rating;
+};
+
+bool score(const Board cells, Scored* out) {
+  SolveResult r;
+  if (!solve_level(cells, &r, 2000000)) return false;
+  memcpy(out->cells, cells, sizeof(Board));
+  return rate_level(cells, &out->rating, 2000000);
+}
+
+// Better: within the cap beats above it; above it, shallower; then harder.
+bool better(const Scored& a, const Scored& b, int cap) {
+  bool ain = a.rating.trap_depth <= cap, bin = b.rating.trap_depth <= cap;
+  if (ain != bin) return ain;
+  if (!ain && a.rating.trap_depth != b.rating.trap_depth)
+    return a.rating.trap_depth < b.rating.trap_depth;
+  return a.rating.human > b.rating.human;
+}
+
+void show(const Scored& s, const char* what) {
+  char rows[111];
+  format_design_rows(s.cells, rows);
+  const LevelRating& g = s.rating;
+  printf("# %s: human %.1f, trap %d, moves %.0f, forced %.0f%%, decisions %.1f, solutions %.0f\n%s\n",
+         what, g.human, g.trap_depth, g.moves, 100 * g.forced_share, g.decisions, g.solutions,
+         rows);
+}
+
+}  // namespace
+
+int tune_main(int argc, char** argv) {
+  const char* path = argc > 1 ? argv[1] : nullptr;
+  int level = 0, cap = 10, rounds = 3;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (!strcmp(argv[i], "--level")) level = atoi(argv[i + 1]);
+    else if (!strcmp(argv[i], "--cap")) cap = atoi(argv[i + 1]);
+    else if (!strcmp(argv[i], "--rounds")) rounds = atoi(argv[i + 1]);
+    else {
+      fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  static LevelDesign levels[LEVEL_COUNT * 4];
+  int count = 0;
+  char err[256];
+  if (!path || !read_design_file(path, levels, LEVEL_COUNT * 4, &count, err, sizeof err)) {
+    fprintf(stderr, "%s\n", path ? err : "usage: solver --tune FILE --level N --cap C");
+    return 2;
+  }
+  if (level < 1 || level > count) {
+    fprintf(stderr, "no level %d\n", level);
+    return 2;
+  }
+  Scored best;
+  if (!score(levels[level - 1].cells, &best)) {
+    fprintf(stderr, "level %d is not solvable\n", level);
+    return 1;
+  }
+  show(best, "as it is");
+  for (int round = 0; round < rounds && best.rating.trap_depth > cap; round++) {
+    Scored round_best = best;
+    int tried = 0;
+    bool found = false;
+    for (int x = 0; x < 10; x++)
+      for (int y = 0; y < 10; y++) {
+        int code = best.cells[x][y];
+        std::vector<int> edits;
+        if (is_number(code) || is_arrow(code)) edits.push_back(CELL_EMPTY);
+        if (is_number(code) && code > 1) edits.push_back(code - 1);
+        if (is_number(code) && code < 5) edits.push_back(code + 1);
+        if (code == CELL_EMPTY) {
+          bool beside = false;
+          for (int d = DIR_RIGHT; d <= DIR_UP; d++) {
+            int dx, dy;
+            direction_step(d, &dx, &dy);
+            int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < 10 && ny < 10 && is_cell(best.cells[nx][ny])) beside = true;
+          }
+          if (beside) edits.push_back(1);
+        }
+        // A pair of neighbours lowered or raised together keeps the counts even.
+        int pair_at = (int)edits.size();
+        for (int side = 0; side < 2; side++) {
+          int nx = side == 0 ? x + 1 : x, ny = side == 0 ? y : y + 1;
+          if (nx > 9 || ny > 9 || !is_number(code) || !is_number(best.cells[nx][ny])) continue;
+          edits.push_back(-(nx * 10 + ny) - 1);       // both lowered
+          edits.push_back(-(nx * 10 + ny) - 1000);    // both raised
+        }
+        for (int i = 0; i < (int)edits.size(); i++) {
+          int e = edits[i];
+          Board b;
+          memcpy(b, best.cells, sizeof b);
+          if (i < pair_at) {
+            b[x][y] = e;
+          } else {
+            bool up = e <= -1000;
+            int other = up ? -e - 1000 : -e - 1;
+            int ox = other / 10, oy = other % 10, step = up ? 1 : -1;
+            b[x][y] += step;
+            b[ox][oy] += step;
+            if (b[x][y] > 5 || b[ox][oy] > 5) continue;
+          }
+          Scored s;
+          if (!score(b, &s)) continue;
+          tried++;
+          if (!found || better(s, round_best, cap)) {
+            round_best = s;
+            found = true;
+          }
+        }
+      }
+    fprintf(stderr, "round %d: %d solvable edits\n", round + 1, tried);
+    if (!found) break;
+    best = round_best;
+    char what[32];
+    snprintf(what, sizeof what, "round %d", round + 1);
+    show(best, what);
+  }
+  return best.rating.trap_depth <= cap ? 0 : 1;
+}
