@@ -83,6 +83,9 @@ struct LevelRating {
   int trap_at;
   char trap_line[SOLUTION_MAX + 1];
 };
+// The figures a level's design states beside it, as one line: "moves 12,
+// solutions 2, forced 67%, decisions 3.0, branching 2.3, trap depth 5, human 7.0".
+void format_level_figures(const LevelRating& rating, char* out, int size);
 // Searches the whole space of a level (sound pruning only) to rate it.
 bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);
 

@@ -142,6 +142,38 @@ TEST_F(ShippedLevels, WrongMovesAreRefusedByTheGameToo) {
   }
 }
 
+// The figures line "# figures: ..." that stands above each level's header.
+std::vector<std::string> stated_figures() {
+  std::ifstream in(kDesigns);
+  std::vector<std::string> figures;
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "level ") == 0) figures.push_back(last);
+    if (line.compare(0, 11, "# figures: ") == 0) last = line.substr(11);
+    else if (line.compare(0, 6, "level ") == 0) last.clear();
+  }
+  return figures;
+}
+
+TEST_F(ShippedLevels, TrapsAreFairAndTheFiguresTrue) {
+  // A losing move may hide at most 10 moves in levels 1-20 and 15 in 21-30
+  // before the loss shows; the figures written beside each level are the
+  // solver's.
+  ASSERT_EQ(count, LEVEL_COUNT);
+  std::vector<std::string> figures = stated_figures();
+  ASSERT_EQ(figures.size(), (size_t)LEVEL_COUNT);
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    static LevelRating g;
+    ASSERT_TRUE(rate_level(levels[l].cells, &g));
+    EXPECT_LE(g.trap_depth, l < 20 ? 10 : 15) << "deepest trap: " << g.trap_line;
+    EXPECT_DOUBLE_EQ(g.moves, results[l].length);
+    char line[160];
+    format_level_figures(g, line, sizeof line);
+    EXPECT_EQ(figures[l], line);
+  }
+}
+
 // The device profiles of content/profiles.txt by name.
 std::vector<std::string> profile_names() {
   std::ifstream in(QUINDLE_SOURCE_DIR "/content/profiles.txt");
@@ -179,19 +211,20 @@ TEST_F(ShippedLevels, NoCellUnderAnInGameButtonOnAnyProfile) {
         if (sound == 1 && buttons[b].action != BUTTON_SOUND) continue;  // seen already
         print_ingame_button(buttons[b]);
         ASSERT_GT(buttons[b].font->last_width, 0) << buttons[b].text << ": no metrics";
+        // The cells a tap on this button could be meant for, then the levels.
+        bool under[10][10] = {{false}};
+        for (int x = 0; x < 10; x++)
+          for (int y = 0; y < 10; y++)
+            for (int px = 0; px < CELL_PX && !under[x][y]; px++)
+              for (int py = 0; py < CELL_PX && !under[x][y]; py++)
+                under[x][y] = buttons[b].font->hit(board_origin_x + x * CELL_PX + px,
+                                                   board_origin_y + y * CELL_PX + py);
         for (int l = 0; l < count; l++)
           for (int x = 0; x < 10; x++)
-            for (int y = 0; y < 10; y++) {
-              if (!is_cell(levels[l].cells[x][y])) continue;
-              bool hit = false;
-              for (int px = 0; px < CELL_PX && !hit; px++)
-                for (int py = 0; py < CELL_PX && !hit; py++)
-                  hit = buttons[b].font->hit(board_origin_x + x * CELL_PX + px,
-                                             board_origin_y + y * CELL_PX + py);
-              if (hit)
+            for (int y = 0; y < 10; y++)
+              if (under[x][y] && is_cell(levels[l].cells[x][y]))
                 covered << " level " << l + 1 << " cell (" << x << ", " << y << ") under \""
                         << buttons[b].text << "\";";
-            }
       }
     }
     EXPECT_EQ(covered.str(), "");

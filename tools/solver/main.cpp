@@ -127,10 +127,9 @@ int main(int argc, char** argv) {
              "good first moves %d\n",
              g.complete ? "" : "(partial)", g.states, g.solutions, g.random_success,
              g.dead_end_share, g.first_choice_moves);
-      printf("  human %.1f: trap depth %d, forced %.0f%%, decisions %.1f, branching %.1f, "
-             "decision trap %.1f\n",
-             g.human, g.trap_depth, 100 * g.forced_share, g.decisions, g.branching,
-             g.decision_trap);
+      char figures[160];
+      format_level_figures(g, figures, sizeof figures);
+      printf("  figures: %s\n", figures);
       if (g.trap_at >= 0)
         printf("  deepest trap: %.*s then %c, hidden for %s\n", g.trap_at, g.trap_line,
                g.trap_line[g.trap_at], g.trap_line + g.trap_at + 1);
