@@ -712,6 +712,8 @@ int PositionSearch::run(long long budget) {
     path_.push_back(child);
   }
   return status_;
+}
+
 void format_level_figures(const LevelRating& g, char* out, int size) {
   snprintf(out, size,
            "moves %.0f, solutions %.0f, forced %.0f%%, decisions %.1f, branching %.1f, "
