@@ -10,6 +10,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "gfx/video.h"
 #include "platform/web.h"
 
@@ -194,11 +197,51 @@ static int blend_row16_sse2(const Uint16* s, const Uint16* d, Uint16* out, int n
 }
 #endif
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The processor's wider registers, where it has them, chosen when the program runs.
+static bool has_avx2() {
+  static const bool known = __builtin_cpu_supports("avx2");
+  return known;
+}
+
+template <int SHIFT, int MASK>
+__attribute__((target("avx2"))) static inline __m256i blend_field_avx2(__m256i S, __m256i D,
+                                                                      __m256i a) {
+  __m256i m = _mm256_set1_epi16(MASK);
+  __m256i sf = _mm256_and_si256(_mm256_srli_epi16(S, SHIFT), m);
+  __m256i df = _mm256_and_si256(_mm256_srli_epi16(D, SHIFT), m);
+  __m256i v = _mm256_add_epi16(df, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sf, df), a), 5));
+  return _mm256_slli_epi16(_mm256_and_si256(v, m), SHIFT);
+}
+
+template <int GREEN_BITS>
+__attribute__((target("avx2"))) static int blend_row16_avx2(const Uint16* s, const Uint16* d,
+                                                            Uint16* out, int n, int a) {
+  const int GREEN_MASK = (1 << GREEN_BITS) - 1;
+  __m256i va = _mm256_set1_epi16((short)a);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m256i S = _mm256_loadu_si256((const __m256i*)(s + x));
+    __m256i D = _mm256_loadu_si256((const __m256i*)(d + x));
+    __m256i v = _mm256_or_si256(blend_field_avx2<0, 31>(S, D, va),
+                                blend_field_avx2<5, GREEN_MASK>(S, D, va));
+    v = _mm256_or_si256(v, blend_field_avx2<GREEN_BITS + 5, 31>(S, D, va));
+    _mm256_storeu_si256((__m256i*)(out + x), v);
+  }
+  return x;
+}
+#endif
+
 static void blend_row16(const Uint16* s, const Uint16* d, Uint16* out, int n, int alpha,
                         const Fields16& f) {
   int a = alpha >> 3, x = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (has_avx2())
+    x = f.mask[1] == 63 ? blend_row16_avx2<6>(s, d, out, n, a) : blend_row16_avx2<5>(s, d, out, n, a);
+#endif
 #ifdef __SSE2__
-  x = f.mask[1] == 63 ? blend_row16_sse2<6>(s, d, out, n, a) : blend_row16_sse2<5>(s, d, out, n, a);
+  x += f.mask[1] == 63 ? blend_row16_sse2<6>(s + x, d + x, out + x, n - x, a)
+                       : blend_row16_sse2<5>(s + x, d + x, out + x, n - x, a);
 #endif
   for (; x < n; ++x) {
     Uint16 v = 0;
@@ -211,24 +254,45 @@ static void blend_row16(const Uint16* s, const Uint16* d, Uint16* out, int n, in
   }
 }
 
+// Per byte d + floor(a (s - d) / 256) is (d (256 - a) + s a) / 256, which
+// never leaves 16 bits: two products, a sum and a shift per field.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) static int blend_row32_avx2(const Uint32* s, const Uint32* d,
+                                                            Uint32* out, int n, int alpha) {
+  __m256i va = _mm256_set1_epi16((short)alpha), vb = _mm256_set1_epi16((short)(256 - alpha));
+  __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32((int)0xff000000);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m256i S = _mm256_loadu_si256((const __m256i*)(s + x));
+    __m256i D = _mm256_loadu_si256((const __m256i*)(d + x));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(S, zero), va),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(D, zero), vb));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(S, zero), va),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(D, zero), vb));
+    __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    _mm256_storeu_si256((__m256i*)(out + x), _mm256_or_si256(v, top));
+  }
+  return x;
+}
+
+#endif
+
 static void blend_row32(const Uint32* s, const Uint32* d, Uint32* out, int n, int alpha) {
   int x = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (has_avx2()) x = blend_row32_avx2(s, d, out, n, alpha);
+#endif
 #ifdef __SSE2__
-  __m128i va = _mm_set1_epi16((short)alpha), zero = _mm_setzero_si128();
-  __m128i top = _mm_set1_epi32((int)0xff000000);
+  __m128i va = _mm_set1_epi16((short)alpha), vb = _mm_set1_epi16((short)(256 - alpha));
+  __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32((int)0xff000000);
   for (; x + 4 <= n; x += 4) {
     __m128i S = _mm_loadu_si128((const __m128i*)(s + x)), D = _mm_loadu_si128((const __m128i*)(d + x));
-    __m128i halves[2];
-    for (int h = 0; h < 2; ++h) {
-      __m128i sw = h ? _mm_unpackhi_epi8(S, zero) : _mm_unpacklo_epi8(S, zero);
-      __m128i dw = h ? _mm_unpackhi_epi8(D, zero) : _mm_unpacklo_epi8(D, zero);
-      __m128i diff = _mm_sub_epi16(sw, dw);
-      // The 32-bit product a (s - d), shifted right by 8: its high and low halves.
-      __m128i lo = _mm_mullo_epi16(diff, va), hi = _mm_mulhi_epi16(diff, va);
-      __m128i q = _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(lo, 8));
-      halves[h] = _mm_add_epi16(dw, q);
-    }
-    _mm_storeu_si128((__m128i*)(out + x), _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), top));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(S, zero), va),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(D, zero), vb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(S, zero), va),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(D, zero), vb));
+    __m128i v = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    _mm_storeu_si128((__m128i*)(out + x), _mm_or_si128(v, top));
   }
 #endif
   for (; x < n; ++x) {

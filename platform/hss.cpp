@@ -9,7 +9,8 @@
 // Sharing with the audio thread: the speaker holds shared pointers to the decoded
 // module and waves, so a music or sound object may be reloaded or destroyed while
 // its data is still sounding. The game's thread changes the speaker only under
-// SDL_LockAudio, and never decodes or frees inside the lock.
+// SDL_LockAudio (the two volumes excepted: they are atomic), and never decodes
+// or frees inside the lock.
 //
 // Loose files are read whole first (regular files only) and decoded from memory
 // too; a loose module may be of any format libxmp knows.
@@ -27,6 +28,7 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -302,7 +304,10 @@ void audio_callback(void* speaker, Uint8* stream, int len) {
 struct hssSpeaker::Impl {
   bool open = false;
   unsigned rate = DEFAULT_RATE;
-  unsigned music_volume = 64, sound_volume = 64;
+  // Read by the audio thread once per mix, set by the game's thread without the
+  // audio lock: the game sets them every frame, and waiting for the lock there
+  // means waiting for a whole mix (longer when the audio thread is preempted).
+  std::atomic<unsigned> music_volume{64}, sound_volume{64};
   std::shared_ptr<Player> music;
   std::vector<Voice> voices = std::vector<Voice>(DEFAULT_VOICES);
 };
@@ -365,15 +370,9 @@ int hssSpeaker::open(unsigned rate, unsigned, bool, unsigned, unsigned b) {
   return 0;
 }
 
-void hssSpeaker::volumeSounds(unsigned volume) {
-  AudioLock lock;
-  impl->sound_volume = std::min(volume, 64u);
-}
+void hssSpeaker::volumeSounds(unsigned volume) { impl->sound_volume = std::min(volume, 64u); }
 
-void hssSpeaker::volumeMusics(unsigned volume) {
-  AudioLock lock;
-  impl->music_volume = std::min(volume, 64u);
-}
+void hssSpeaker::volumeMusics(unsigned volume) { impl->music_volume = std::min(volume, 64u); }
 
 int hssSpeaker::playSound(hssSound* sound, unsigned) {
   if (!sound || !sound->impl->wave) return -1;
