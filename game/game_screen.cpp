@@ -173,6 +173,6 @@ void game_screen() {
     are_you_sure(2);
   }
   // The hint solves the level while it opens, so its first answers are quick.
-  if (!phase_is("faza6") && screen_is("gra")) hint_warm_up(hint_frame_budget);
+  if (!phase_is("faza6") && screen_is("gra")) hint_work_for_frame();
   flip();
 }

@@ -16,8 +16,14 @@
 #include "game/moves.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
+#include "platform/clock.h"
 
 long long hint_frame_budget = 5000;
+
+namespace {
+const uint32_t kFrameMillis = 10;  // of a frame of 50 (66 at the lowest rate)
+const long long kSlice = 500;      // positions between looks at the clock
+}  // namespace
 
 namespace {
 
@@ -195,6 +201,22 @@ bool hint_warm_up(long long budget) {
   return warm.search.run(budget) != SEARCH_RUNNING;
 }
 
+void hint_work_for_frame() {
+  // The frame's share: the budget of positions, and on a slow machine no more
+  // than a few milliseconds (a scripted run's clock stands still in a frame, so
+  // there only the budget counts and runs repeat exactly).
+  uint32_t deadline = clock_ticks() + kFrameMillis;
+  for (long long left = hint_frame_budget; left > 0 && clock_ticks() < deadline;
+       left -= kSlice) {
+    long long slice = left < kSlice ? left : kSlice;
+    if (job.status == HINT_THINKING) {
+      if (hint_step(slice) != HINT_THINKING) break;
+    } else if (hint_warm_up(slice)) {
+      break;
+    }
+  }
+}
+
 void hint_frame() {
   PlayState now;
   position_in_play(&now);
@@ -204,8 +226,7 @@ void hint_frame() {
   } else if (job.status != HINT_IDLE && !same_position(now, job.asked)) {
     hint_cancel();  // the player moved on
   }
-  if (job.status == HINT_THINKING) hint_step(hint_frame_budget);
-  else hint_warm_up(hint_frame_budget);
+  hint_work_for_frame();
   if (job.status != HINT_DONE && job.status != HINT_THINKING) return;
   if (!screen) return;
 

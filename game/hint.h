@@ -35,6 +35,10 @@ void hint_reset();
 // are mostly known when h is pressed. True once that is done for the level.
 bool hint_warm_up(long long budget);
 
+// A frame's share of the searching: the running hint, else the warm-up.
+// hint_frame_budget positions at most, and no more than a few milliseconds.
+void hint_work_for_frame();
+
 // One play frame: takes the h key, goes on with a search, draws the marked cell
 // or the message over the board (the in-game buttons are drawn after it).
 void hint_frame();

@@ -17,6 +17,10 @@
 
 using namespace harness;
 
+// Xlib keeps a few strings of its locale set-up for the life of the process;
+// under the leak checker they are not this program's leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libX11.so\n"; }
+
 namespace {
 
 const std::string kDash = " \xE2\x80\x93 ";
