@@ -1,47 +1,121 @@
 #!/bin/sh
-# Remakes the screenshots of the README by scripted runs of the game, for the
-# default profile and the 240 x 320 one:
-#   docs/screenshots/make.sh [BUILD_DIR]        (default: build)
-# Needs a built tree (quindle, tools/mediagen, tools/solver) and ImageMagick's
-# convert for the BMP to PNG step.
+# Captures every screen of the game on every device profile of
+# content/profiles.txt by scripted runs, and remakes the README's pictures:
+#   docs/screenshots/make.sh [BUILD_DIR [GALLERY_DIR]]
+# BUILD_DIR (default build) needs quindle, tools/mediagen and tools/solver.
+# The gallery, GALLERY_DIR/PROFILE/NN-SCREEN.png (default BUILD_DIR/gallery),
+# is for looking at; the README's screenshots and the contact sheet of the six
+# profiles (profiles.png) go to docs/screenshots. Needs ImageMagick.
 set -e
 cd "$(dirname "$0")/../.."
 B=$(realpath "${1:-build}")
+mkdir -p "${2:-$B/gallery}"
+G=$(realpath "${2:-$B/gallery}")
 OUT=$(realpath docs/screenshots)
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
-for profile in desktop pocketpc; do
-  M=$T/$profile
-  "$B/tools/mediagen" --config $profile --content content --out "$M" >/dev/null
-  run() {
-    (cd "$T" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$B/quindle" --media "$M" \
-      --script "$1" >/dev/null 2>&1)
-  }
-  # Main menu with "Continue" chosen, and the first help page.
-  printf '40 key down\n41 keyup down\n50 shot %s\n51 key down\n52 keyup down\n60 key return\n61 keyup return\n100 shot %s\n101 end\n' \
-    "$T/menu.bmp" "$T/help.bmp" > "$T/a.txt"
-  run "$T/a.txt"
-  # A level in play: continue at level 24, its banner, then part of its solution.
+# Runs the game on media folder $M with script $1; a trace goes beside it.
+run() {
+  (cd "$T" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$B/quindle" --media "$M" \
+    --script "$1" --trace "$1.trace" >/dev/null 2>&1)
+}
+# Script lines that pick main menu entry $1 (0 New game ... 5 Exit) once the
+# menu is live at frame 30, choosing it at frame 60.
+menu() {
+  i=0
+  while [ $i -lt "$1" ]; do
+    printf '%d key down\n%d keyup down\n' $((40 + 2 * i)) $((41 + 2 * i))
+    i=$((i + 1))
+  done
+  printf '60 key return\n61 keyup return\n'
+}
+# A key pressed and released: key NAME FRAME.
+key() { printf '%d key %s\n%d keyup %s\n' "$2" "$1" $(($2 + 1)) "$1"; }
+shot() { printf '%d shot %s/%s.bmp\n' "$2" "$T" "$1"; }
+
+profiles=$(grep -v '^#' content/profiles.txt | awk 'NF == 5 { print $1 }')
+for profile in $profiles; do
+  M=$T/media-$profile
+  rm -f "$T"/*.bmp
+  "$B/tools/mediagen" --config "$profile" --content content --out "$M" >/dev/null
+
+  # The opening, the menu and the new-game question (a saved game exists).
   printf 24 > "$M/cont.tll"
-  "$B/tools/solver" "$M/level.txt" --script 24 --from 240 | grep -v "^#" | head -n 16 > "$T/moves.txt"
+  { shot 01-loading 1; shot 02-intro 21; shot 03-menu 40; menu 0; shot 04-new-game 80
+    key right 82; key return 84; printf '90 end\n'; } > "$T/front.txt"
+  run "$T/front.txt"
+  # The three help pages.
+  { menu 2; shot 05-help1 100; key return 102; shot 06-help2 130; key return 132
+    shot 07-help3 160; printf '161 end\n'; } > "$T/help.txt"
+  run "$T/help.txt"
+  { menu 3; shot 08-options 110; printf '111 end\n'; } > "$T/options.txt"
+  run "$T/options.txt"
+  { menu 4; shot 09-credits 100; printf '101 end\n'; } > "$T/credits.txt"
+  run "$T/credits.txt"
+
+  # Level 24: its banner, part of its solution, a glide and both questions.
+  "$B/tools/solver" "$M/level.txt" --script 24 --from 240 | grep -v '^#' | head -n 16 \
+    > "$T/moves.txt"
   last=$(tail -n 1 "$T/moves.txt" | cut -d' ' -f1)
-  { printf '40 key down\n41 keyup down\n45 key return\n46 keyup return\n100 shot %s\n' "$T/banner.bmp"
-    cat "$T/moves.txt"
-    printf '%d shot %s\n%d key r\n%d keyup r\n%d shot %s\n%d end\n' $((last + 3)) "$T/game.bmp" \
-      $((last + 20)) $((last + 21)) $((last + 40)) "$T/question.bmp" $((last + 41))
-  } > "$T/b.txt"
-  run "$T/b.txt"
-  # The end of the game after the thirtieth level.
+  { menu 1; shot 10-banner 110; cat "$T/moves.txt"
+    shot 11-glide $((last + 3)); shot 12-play $((last + 12))
+    key r $((last + 20)); shot 13-restart-question $((last + 40))
+    key right $((last + 42)); key return $((last + 44))
+    key q $((last + 60)); shot 14-quit-question $((last + 80))
+    printf '%d end\n' $((last + 81)); } > "$T/game.txt"
+  run "$T/game.txt"
+
+  # Stuck: a copy of the media whose first level ends after one step (the
+  # start, a 1 beside it and the goal far away).
+  cp -r "$M" "$M-stuck"
+  rm -f "$M-stuck/cont.tll"
+  dd if=/dev/zero of="$M-stuck/level.txt" bs=100 count=1 conv=notrunc status=none
+  printf '\016\001' | dd of="$M-stuck/level.txt" conv=notrunc status=none
+  printf '\017' | dd of="$M-stuck/level.txt" bs=1 seek=99 conv=notrunc status=none
+  { menu 0; key return 110; key right 180; shot 15-stuck 220; printf '221 end\n'; } \
+    > "$T/stuck.txt"
+  M=$M-stuck run "$T/stuck.txt"
+
+  # The end of the game after the thirtieth level: the sequence starts six
+  # frames after the last move's key; each frame of it is a picture.
   printf 30 > "$M/cont.tll"
   "$B/tools/solver" "$M/level.txt" --script 30 --from 240 | grep -v '^#' > "$T/moves.txt"
-  last=$(tail -n 1 "$T/moves.txt" | cut -d' ' -f1)
-  { printf '40 key down\n41 keyup down\n45 key return\n46 keyup return\n'
-    cat "$T/moves.txt"
-    printf '%d shot %s\n%d end\n' $((last + 160)) "$T/end.bmp" $((last + 161))
-  } > "$T/c.txt"
-  run "$T/c.txt"
-  for shot in menu help banner game question end; do
-    convert "$T/$shot.bmp" "$OUT/$profile-$shot.png"
+  e=$(($(tail -n 1 "$T/moves.txt" | cut -d' ' -f1) + 6))
+  { menu 1; cat "$T/moves.txt"
+    shot 16-end-in $((e + 10)); shot 17-end-strips $((e + 32)); shot 18-end-fade1 $((e + 39))
+    shot 19-end-pause1 $((e + 80)); shot 20-end-fade2 $((e + 142))
+    shot 21-end-pause2 $((e + 200)); printf '%d end\n' $((e + 201)); } > "$T/end.txt"
+  run "$T/end.txt"
+
+  mkdir -p "$G/$profile"
+  rm -f "$G/$profile"/*.png
+  for f in "$T"/*.bmp; do
+    convert "$f" "$G/$profile/$(basename "$f" .bmp).png"
   done
 done
+
+# The README's screenshots of the desktop and the 240 x 320 hand-held.
+for profile in desktop pocketpc; do
+  for pair in menu:03-menu help:05-help1 banner:10-banner game:12-play \
+              question:13-restart-question end:21-end-pause2; do
+    cp "$G/$profile/${pair#*:}.png" "$OUT/$profile-${pair%%:*}.png"
+  done
+done
+
+# The contact sheet: a row a profile, its screens scaled to one height.
+rows=""
+for profile in $profiles; do
+  set --
+  for shot in 03-menu 05-help1 08-options 10-banner 12-play 13-restart-question 15-stuck \
+              21-end-pause2; do
+    set -- "$@" "$G/$profile/$shot.png"
+  done
+  convert "$@" -resize x160 -bordercolor '#0c0e26' -border 4 +append \
+    -gravity west -background '#0c0e26' -fill white -font DejaVu-Sans -pointsize 14 \
+    -splice 110x0 -annotate +8+0 "$profile\n$(awk -v p="$profile" '$1 == p { print $3 "x  " $4 "x" $5 }' content/profiles.txt)" \
+    "$T/row-$profile.png"
+  rows="$rows $T/row-$profile.png"
+done
+# shellcheck disable=SC2086
+convert $rows -background '#0c0e26' -gravity west -append "$OUT/profiles.png"

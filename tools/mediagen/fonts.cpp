@@ -4,6 +4,7 @@
 #include "tools/mediagen/fonts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,12 +76,17 @@ struct Look {
   int row_base, space_base;
   int max_px_base;  // largest pixel size at scale 1
   bool big;         // the banner digits: outlined, gradient, one row
+  // The button font: every glyph keeps a scale's width of room right of its
+  // ink and shadow and a row of room above, so a label printed flush with a
+  // screen edge (Save&Quit, Sound On end exactly at the right edge) still
+  // stands clear of it on its tab.
+  bool roomy;
 };
 const Look looks[FONT_COUNT] = {
-    {FACE_BOLD, 19, 5, 13, false},
-    {FACE_BOLD, 16, 4, 11, false},
-    {FACE_SANS, 11, 3, 9, false},
-    {FACE_BOLD, 0, 5, 80, true},
+    {FACE_BOLD, 19, 5, 13, false, false},
+    {FACE_BOLD_NARROW, 16, 4, 11, false, true},
+    {FACE_SANS, 11, 3, 9, false, false},
+    {FACE_BOLD, 0, 5, 80, true, false},
 };
 const char* const sheet_names[FONT_COUNT] = {"verdana12.bmp", "verdana10.bmp", "verdana7.bmp",
                                              "bravo80.bmp"};
@@ -111,6 +117,16 @@ Ink ink_of(Face face, int px, const std::string& chars) {
   }
   return ink;
 }
+// The options screen's labels end at least 3 x scale before "<" (72 x scale
+// after them) and before the third row's value.
+bool options_labels_fit(const Profile& p) {
+  int s = p.scale, X = p.options_x(), room = 3 * s;
+  int third = p.tall() ? 168 * s : 130 * s;
+  const char* third_label = p.tall() ? "FullScreen:" : "Fade effects";
+  return game_text_width(FONT_VERDANA10, "Music Vol:") + room <= 72 * s &&
+         game_text_width(FONT_VERDANA10, "Sfx Vol:") + room <= 72 * s &&
+         X + game_text_width(FONT_VERDANA10, third_label) + room <= third;
+}
 }  // namespace
 
 bool write_fonts(const Profile& p, const std::string& dir) {
@@ -128,7 +144,7 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     // small fonts, a thick outline for the banner digits.
     int shadow = look.big ? 3 * s : std::max(1, s);
     int outline = look.big ? 3 * s : 0;
-    int top_room = look.big ? outline : 0;
+    int top_room = look.big ? outline : look.roomy ? s : 0;
     int bottom_room = look.big ? outline + shadow : shadow;
     // The largest size whose line box fits the row.
     int px = look.max_px_base * s;
@@ -138,6 +154,7 @@ bool write_fonts(const Profile& p, const std::string& dir) {
       ink = ink_of(look.face, px, sh.chars);
     }
     sh.box_h = ink.top + ink.bottom + top_room + bottom_room;
+    sh.ink_top = top_room;
     int baseline = top_room + ink.top;
     int band_h = look.big ? sh.box_h + 2 * s : 2 * sh.row_height;
     int gap = look.big ? outline + 2 : 2 * s + 2;
@@ -145,6 +162,10 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     std::vector<GlyphImage> glyphs;
     std::vector<int> ink_x;
     int x = gap, band = 0;
+    // The slash of the questions' "YES / NO" row is printed centred on the
+    // screen while YES and NO stand at fixed places; its rectangle is widened
+    // on one side so that its ink lands midway between the two words.
+    int slash_room = 0;  // blank columns left (< 0) or right (> 0) of the ink
     // Place the glyphs in bands; remember each glyph's ink.
     auto place = [&]() {
       glyphs.clear();
@@ -157,8 +178,19 @@ bool write_fonts(const Profile& p, const std::string& dir) {
         GlyphImage g = render_glyph(look.face, px, c);
         int advance = c == ' ' ? sh.space_width : g.advance;
         int shift = std::max(0, -g.left) + (look.big ? outline : 0);
+        if (c == '/' && slash_room > 0) shift += slash_room;
         int ink_w = shift + g.left + g.mask.w + (look.big ? outline : 0);
-        int w = std::max(advance - 1, ink_w);
+        // Restart and Undo start one scale from the left edge: their capitals
+        // (which no other text of the button font has) take a scale more room.
+        if (look.roomy && (c == 'R' || c == 'U')) {
+          shift += s;
+          ink_w += s;
+        }
+        int w = std::max(advance - 1, ink_w + (look.roomy ? shadow + s : 0));
+        if (c == '/' && slash_room < 0) w = ink_w - slash_room;
+        // The close button's X ends at the screen's right edge; no text of
+        // the small font has a capital X.
+        if (f == FONT_VERDANA7 && c == 'X') w = std::max(w, ink_w + shadow + s);
         if (c == ' ') w = std::max(1, sh.space_width - 1);
         w = std::max(w, 1);
         if (x + w + gap > max_w) {
@@ -177,14 +209,39 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     // 12 x scale from 4 x scale on a span of 150 x scale, or from 40 x scale
     // on 230 x scale when 600 high). Where the face runs too wide for that,
     // the small font takes the next smaller size.
+    // The options' labels must stop short of the columns printed after
+    // them ("<" at 72 x scale, the third row's value at its own x).
     for (;;) {
       place();
-      if (f != FONT_VERDANA7 || px <= 7 * s) break;
-      int span = p.tall() ? 230 * s : 150 * s, most = p.tall() ? 11 : 14;
-      if (game_wrapped_lines(GameFont(f), help_page1, span) <= most &&
-          game_wrapped_lines(GameFont(f), help_page2, span) <= most)
-        break;
-      px--;
+      if (f == FONT_VERDANA7 && px > 7 * s) {
+        int span = p.tall() ? 230 * s : 150 * s, most = p.tall() ? 11 : 14;
+        if (game_wrapped_lines(GameFont(f), help_page1, span) > most ||
+            game_wrapped_lines(GameFont(f), help_page2, span) > most) {
+          px--;
+          continue;
+        }
+      }
+      if (f == FONT_VERDANA10 && px > 6 * s && !options_labels_fit(p)) {
+        px--;
+        continue;
+      }
+      break;
+    }
+    if (f == FONT_VERDANA12) {
+      int yes_end = p.yes_x() + game_text_width(GameFont(f), "YES");
+      int want = (yes_end + p.yes_x() + 64 * s) / 2;  // the middle of the gap
+      int k = int(sh.chars.find('/'));
+      int w = sh.rect[k * 4 + 2], ink = ink_x[k] - sh.rect[k * 4];
+      int ink_w = glyphs[k].mask.w;
+      // Where the ink's middle lands with the rectangle centred on the screen.
+      int now = (p.w - (w + 1)) / 2 + ink + ink_w / 2;
+      int move = want - now;
+      if (std::abs(move) >= std::max(2, s)) {
+        // Widening the rectangle by 2d on one side moves the ink by d.
+        slash_room = move > 0 ? 2 * move : -(w - ink - ink_w) + 2 * move;
+        if (slash_room < 0) slash_room = std::min(slash_room, -1);
+        place();
+      }
     }
     int sheet_w = band == 0 ? x : max_w;
     int sheet_h = (band + 1) * band_h;

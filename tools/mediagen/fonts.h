@@ -17,6 +17,7 @@ struct FontSheet {
   std::vector<int> advances;        // written to the file, not used by the game
   std::vector<int> rect;            // x y w h per glyph
   int box_h = 0;                    // height of every glyph rectangle
+  int ink_top = 0;                  // blank rows at the top of every rectangle
 };
 
 // Lays out and renders every font for the profile, writes sheets and metrics

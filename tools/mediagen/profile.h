@@ -12,6 +12,10 @@ struct Profile {
   int board_x() const { return tall() ? 60 : 0; }
   int board_y() const { return tall() ? 60 : 0; }
   int cell() const { return 24 * scale; }
+  // Where the questions print "YES" ("NO" stands 64 x scale further right).
+  int yes_x() const { return (h == 600 ? 155 : h == 220 ? 82 : 72) * scale; }
+  // The left edge of the options' labels.
+  int options_x() const { return (tall() ? 80 : 36) * scale; }
 };
 
 // "4 2 480 640" or a profile name listed in the profiles file; false with a

@@ -188,56 +188,50 @@ void cell_showcase(Canvas& c, int x, int y, int scale, int cols) {
   draw_piece_frame(c, nullptr, x, y, C, 2);
 }
 
-int yes_x(const Profile& p) {
-  int s = p.scale;
-  return p.h == 600 ? 155 * s : p.h == 220 ? 82 * s : 72 * s;
-}
-
-// Every text the front-end screens print over the intro picture.
-Box front_end_texts(const Profile& p) {
+// Every text the front-end screens print over the intro picture: the boxes
+// of all lines but the help footer, and the footer's two lines.
+struct FrontEndTexts {
+  std::vector<Box> lines;
+  Box footer;
+};
+FrontEndTexts front_end_texts(const Profile& p) {
   int s = p.scale;
   bool tall = p.tall();
-  Box b = none();
+  FrontEndTexts t;
+  std::vector<Box>& b = t.lines;
   // Main menu.
   const char* menu[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
   for (int k = 0; k < 6; k++)
-    add(b, text_left(FONT_VERDANA12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]));
+    b.push_back(text_left(FONT_VERDANA12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]));
   // New game question.
   const char* q[7] = {" ", "ARE YOU SURE???", " ", "/", " ", "Your saved game", "will be lost."};
-  for (int k = 0; k < 7; k++) add(b, text_centre(p, FONT_VERDANA12, 30 * s + k * 22 * s, q[k]));
-  add(b, text_left(FONT_VERDANA12, yes_x(p), 96 * s, "YES"));
-  add(b, text_left(FONT_VERDANA12, yes_x(p) + 64 * s, 96 * s, "NO"));
+  for (int k = 0; k < 7; k++) b.push_back(text_centre(p, FONT_VERDANA12, 30 * s + k * 22 * s, q[k]));
+  b.push_back(text_left(FONT_VERDANA12, p.yes_x(), 96 * s, "YES"));
+  b.push_back(text_left(FONT_VERDANA12, p.yes_x() + 64 * s, 96 * s, "NO"));
   // Credits.
   const char* cr[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design", "BY",
                        "The Quindle Team", " ", "quindle.example.org"};
   for (int k = 0; k < 8; k++)
-    add(b, text_left(FONT_VERDANA12, (tall ? 80 : 36) * s, 20 * s + k * 22 * s, cr[k]));
+    b.push_back(text_left(FONT_VERDANA12, (tall ? 80 : 36) * s, 20 * s + k * 22 * s, cr[k]));
   // Options.
   int X = (tall ? 80 : 36) * s;
-  add(b, text_left(FONT_VERDANA10, X, 30 * s, tall ? "FullScreen:" : "Fade effects"));
-  add(b, text_left(FONT_VERDANA10, X, 50 * s, "Music Vol:"));
-  add(b, text_left(FONT_VERDANA10, X + 112 * s, 50 * s, ">"));
-  add(b, text_left(FONT_VERDANA10, tall ? 168 * s : 130 * s, 70 * s, "YES"));
-  add(b, text_left(FONT_VERDANA12, X, 170 * s, "Exit"));
+  b.push_back(text_left(FONT_VERDANA10, X, 30 * s, tall ? "FullScreen:" : "Fade effects"));
+  b.push_back(text_left(FONT_VERDANA10, X, 50 * s, "Music Vol:"));
+  b.push_back(text_left(FONT_VERDANA10, X + 112 * s, 50 * s, ">"));
+  b.push_back(text_left(FONT_VERDANA10, tall ? 168 * s : 130 * s, 70 * s, "YES"));
+  b.push_back(text_left(FONT_VERDANA12, X, 170 * s, "Exit"));
   // Help pages and footer.
   int left = (tall ? 80 : 30) * s, right = (tall ? 310 : 180) * s, top = (tall ? 40 : 4) * s;
   int lines = std::max(game_wrapped_lines(FONT_VERDANA7, help_page1, right - left),
                        game_wrapped_lines(FONT_VERDANA7, help_page2, right - left));
-  add(b, Box{left, top, right, top + (lines - 1) * 12 * s + 11 * s});
+  b.push_back(Box{left, top, right, top + (lines - 1) * 12 * s + 11 * s});
   const char* keys[6] = {"Keys:", "----------------", "Hard2 - minimize game",
                          "9 - sound off", "Q - save&quit", "0 - undo move"};
-  for (int k = 0; k < 6; k++) add(b, text_left(FONT_VERDANA7, left, top + k * 12 * s, keys[k]));
-  add(b, text_centre(p, FONT_VERDANA7, 180 * s, "Click on the screen or press any"));
-  add(b, text_centre(p, FONT_VERDANA7, 192 * s, "button key to continue"));
-  return b;
-}
-
-// The larger free area of the picture beside or below a plate.
-Box free_area(const Profile& p, Box used) {
-  Box below{0, used.y1, p.w, p.h}, right{used.x1, 0, p.w, p.h};
-  long a = long(below.x1 - below.x0) * std::max(0, below.y1 - below.y0);
-  long b = long(std::max(0, right.x1 - right.x0)) * (right.y1 - right.y0);
-  return a >= b ? below : right;
+  for (int k = 0; k < 6; k++) b.push_back(text_left(FONT_VERDANA7, left, top + k * 12 * s, keys[k]));
+  t.footer = none();
+  add(t.footer, text_centre(p, FONT_VERDANA7, 180 * s, "Click on the screen or press any"));
+  add(t.footer, text_centre(p, FONT_VERDANA7, 192 * s, "button key to continue"));
+  return t;
 }
 
 // Height of the logo letters that fit a width.
@@ -247,8 +241,47 @@ int logo_height_for(const std::string& word, int w) {
   return px;
 }
 
+// The title turned a quarter, reading upwards, as large as a tall narrow
+// area holds: drawn level on a turned copy of the area, then turned back.
+void vertical_logo(Canvas& c, const Profile& p, Box area) {
+  int w = area.x1 - area.x0, h = area.y1 - area.y0;
+  Canvas t(h, w, style::sky_top());
+  // t(u, v) is c(x0 + v, y1 - 1 - u): u runs up the area, v across it.
+  for (int v = 0; v < w; v++)
+    for (int u = 0; u < h; u++) t.at(u, v) = c.at(area.x0 + v, area.y1 - 1 - u);
+  int height = std::min(int(w * 0.62f), logo_height_for("QUINDLE", h - 10 * p.scale));
+  logo(t, h / 2, w / 2, height, "QUINDLE", h - 10 * p.scale);
+  for (int v = 0; v < w; v++)
+    for (int u = 0; u < h; u++) c.at(area.x0 + v, area.y1 - 1 - u) = t.at(u, v);
+}
+
+// A cell two thirds of the board's size, drawn large and scaled down.
+void small_cell(Canvas& c, int x, int y, int scale, int code, bool ball) {
+  int M = 16 * scale;
+  Canvas t(3 * M, 3 * M, style::socket());
+  draw_cell(t, 0, 0, 2 * scale, code);
+  if (ball) draw_piece_frame(t, nullptr, 0, 0, 3 * M, 2);
+  paste(c, downsample(t, 3), x, y);
+}
+
+// A column of small cells on a path from the start down to the goal, with
+// the ball on the start: the game in one glance, for a side of a panel.
+void cell_column(Canvas& c, const Profile& p, Box area) {
+  static const int codes[5] = {14, 3, 13, 16, 15};
+  int s = p.scale, M = 16 * s;
+  int n = std::min(5, (area.y1 - area.y0 + 8 * s) / (M + 8 * s));
+  if (n < 3 || area.x1 - area.x0 < M) return;
+  int gap = std::min(2 * M, (area.y1 - area.y0 - n * M) / (n - 1));
+  int total = n * M + (n - 1) * gap;
+  int x = (area.x0 + area.x1 - M) / 2, y0 = area.y0 + (area.y1 - area.y0 - total) / 2;
+  // The path behind the cells: a faint line through their middles.
+  fill_rect(c, x + M / 2 - s, y0 + M / 2, 2 * s, total - M, style::gold(), 0.3f);
+  for (int i = 0; i < n; i++)
+    small_cell(c, x, y0 + i * (M + gap), s, i == n - 1 ? 15 : codes[i], i == 0);
+}
+
 // Title, tiles and ball centred in a free area, as large as it allows (and no
-// larger than max_h). A narrow area gets the title in two lines.
+// larger than max_h). A tall narrow area gets the title turned upright.
 void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max_h = 0) {
   int w = area.x1 - area.x0, h = area.y1 - area.y0;
   if (w < 40 * p.scale || h < 16 * p.scale) return;
@@ -256,20 +289,8 @@ void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max
   int cs = art_scale(p), C = 24 * cs;
   if (max_h <= 0) max_h = 90 * p.scale;
   int one_line = std::min({logo_height_for("QUINDLE", w - 8 * p.scale), h / 2, max_h});
-  int two_line = std::min({logo_height_for("QUIN", w - 8 * p.scale), h / 5, max_h});
-  if (two_line * 2 > one_line * 3 && h > w) {
-    // Stacked title with a column of cells under it.
-    int rows = with_cells ? std::min(3, (h - 3 * two_line) / (C + 4 * p.scale)) : 0;
-    int total = 2 * two_line + (rows > 0 ? two_line / 2 + rows * (C + 4 * p.scale) : 0);
-    int top = area.y0 + (h - total) / 2;
-    logo(c, cx, top + two_line / 2, two_line, "QUIN", w);
-    logo(c, cx, top + two_line + two_line / 2, two_line, "DLE", w);
-    static const int codes[3] = {14, 16, 15};
-    for (int i = 0; i < rows; i++) {
-      int y = top + 2 * two_line + two_line / 2 + i * (C + 4 * p.scale);
-      draw_cell(c, cx - C / 2, y, cs, codes[i]);
-      if (i == 0) draw_piece_frame(c, nullptr, cx - C / 2, y, C, 2);
-    }
+  if (h > 2 * w && one_line < 24 * p.scale) {
+    vertical_logo(c, p, area);
     return;
   }
   int cells = std::min(8, w / C - 1);
@@ -281,12 +302,43 @@ void title_block(Canvas& c, const Profile& p, Box area, bool with_cells, int max
     cell_showcase(c, cx - cells * C / 2, top + one_line + one_line / 2, cs, cells);
 }
 
+// The front end's panel holds every text of the menu, the question, the
+// credits, the options and the help pages. It is centred on the screen, as
+// the centred lines (the question, the help footer) are; beside the texts
+// that start at the left, its right side carries a column of cells (or on a
+// wide short screen the title, upright). The help text stands 4 x scale from
+// the top, so there the panel hangs from the top edge, a banner under a rail.
 bool write_intro(const Profile& p, const std::string& dir) {
-  Canvas c(p.w, p.h, style::sky_top());
+  int s = p.scale, m = 8 * s, W = p.w, H = p.h;
+  Canvas c(W, H, style::sky_top());
   backdrop(c, p, 7);
-  Box texts = clip(pad(front_end_texts(p), 6 * p.scale), p.w, p.h);
-  plate(c, texts, p.scale, 0.86f);
-  title_block(c, p, free_area(p, texts), true);
+  FrontEndTexts t = front_end_texts(p);
+  Box all = t.footer;
+  for (const Box& b : t.lines) add(all, b);
+  int half = std::max(W / 2 - (all.x0 - m), all.x1 + m - W / 2);
+  // The right side's column: clear of every line that shares its height.
+  int col_top = std::max(all.y0, 8 * s), col_bottom = t.footer.y0 - 6 * s, col_x0 = W / 2;
+  for (const Box& b : t.lines)
+    if (b.y1 > col_top && b.y0 < col_bottom) col_x0 = std::max(col_x0, b.x1 + 3 * s);
+  int M = 16 * s;  // the column's cells
+  bool cells = col_x0 + 2 * s + M + 6 * s <= W - 4 * s;
+  if (cells) half = std::max(half, col_x0 + 2 * s + M + 6 * s - W / 2);
+  half = std::min(half, W / 2 - 2 * s);
+  bool hanging = all.y0 - m < 4 * s;
+  Box panel{W / 2 - half, hanging ? -20 * s : all.y0 - m, W / 2 + half, all.y1 + m};
+  plate(c, panel, s, 0.86f);
+  if (hanging) {
+    // The rail the banner hangs from, across the whole top edge.
+    fill_rect(c, 0, 0, W, 2 * s, style::plate_edge(), 0.9f);
+    fill_rect(c, 0, 2 * s, W, s, rgb(0, 0, 8), 0.5f);
+  }
+  Box side{col_x0, col_top, panel.x1 - 4 * s, col_bottom};
+  bool upright = side.x1 - side.x0 >= 40 * s && side.y1 - side.y0 > 2 * (side.x1 - side.x0);
+  if (upright)
+    vertical_logo(c, p, side);
+  else if (cells)
+    cell_column(c, p, side);
+  if (!upright) title_block(c, p, Box{0, panel.y1, W, H}, true);
   return save_jpeg(c, dir + "intro.jpg", JPEG_QUALITY);
 }
 
@@ -365,14 +417,46 @@ void legend(Canvas& c, const Profile& p, Box area) {
   }
 }
 
-// A button's plate; one that touches a screen edge runs on past it, a tab.
-void button_plate(Canvas& c, Box b, int s) {
-  b = pad(b, 2 * s);
-  if (b.x0 <= 2 * s) b.x0 = -10 * s;
-  if (b.x1 >= c.w - 2 * s) b.x1 = c.w + 10 * s;
-  if (b.y0 <= 2 * s) b.y0 = -10 * s;
-  if (b.y1 >= c.h - 2 * s) b.y1 = c.h + 10 * s;
-  plate(c, b, s);
+// The legend of a narrow side: small cells, a word each, on a plate.
+void short_legend(Canvas& c, const Profile& p, Box area) {
+  int s = p.scale, M = 16 * s, px = 8 * s;
+  struct Row {
+    int codes[2];
+    const char* text;
+  } rows[4] = {{{3, 0}, "Numbers"}, {{10, 13}, "Arrows"}, {{16, 19}, "Teleports"},
+               {{14, 15}, "Start, goal"}};
+  int row_h = M + 6 * s, need = 24 * s + 4 * row_h + 4 * s;
+  int text_w = 0;
+  for (const Row& r : rows) text_w = std::max(text_w, line_width(FACE_BOLD, px, r.text));
+  int w = 6 * s + 2 * M + 2 * s + 6 * s + text_w + 6 * s;
+  if (area.y1 - area.y0 < need || area.x1 - area.x0 < w) return;
+  int x0 = (area.x0 + area.x1 - w) / 2;
+  Box pl{x0, area.y0, x0 + w, area.y0 + need};
+  plate(c, pl, s);
+  draw_text(c, FACE_BOLD, 11 * s, pl.x0 + 6 * s, pl.y0 + 6 * s, "The cells", style::gold(), s);
+  for (int i = 0; i < 4; i++) {
+    int y = pl.y0 + 24 * s + i * row_h, x = pl.x0 + 6 * s;
+    for (int k = 0; k < 2; k++)
+      if (rows[i].codes[k]) small_cell(c, x + k * (M + 2 * s), y, s, rows[i].codes[k], false);
+    draw_text(c, FACE_BOLD, px, x + 2 * M + 8 * s, y + (M - int(px * 1.2f)) / 2, rows[i].text,
+              style::text(), s);
+  }
+}
+
+// A button's tab: a plate 3 x scale clear of the label's ink on every side.
+// A side that comes that near a screen edge runs on past it, and a tab that
+// reaches up to the board starts under it, so it hangs from the board's edge.
+void button_plate(Canvas& c, const Profile& p, Box b, GameFont f) {
+  int s = p.scale, m = 3 * s;
+  const FontSheet& sh = font_sheet(f);
+  Box t{b.x0 - m, b.y0 + sh.ink_top - m, b.x1 + m, b.y0 + sh.box_h + m};
+  if (t.x0 <= m) t.x0 = -10 * s;
+  if (t.x1 >= c.w - m) t.x1 = c.w + 10 * s;
+  if (t.y0 <= m) t.y0 = -10 * s;
+  if (t.y1 >= c.h - m) t.y1 = c.h + 10 * s;
+  int board_bottom = p.board_y() + 10 * p.cell();
+  if (t.y0 < board_bottom + m && b.y0 >= board_bottom) t.y0 = board_bottom - 10 * s;
+  plate(c, t, s);
 }
 
 bool write_game_background(const Profile& p, const std::string& dir) {
@@ -380,6 +464,9 @@ bool write_game_background(const Profile& p, const std::string& dir) {
   Canvas c(W, H, style::sky_top());
   backdrop(c, p, 11);
   int bx = p.board_x(), by = p.board_y(), B = 10 * C;
+  // The pad's keys stand at their hit rectangles in every layout; where those
+  // fall under the board (600 high) the board covers them.
+  if (p.scheme == 1 && (p.tall() || p.short_screen())) direction_pad(c, p);
   // The buttons of the in-game menu, where the game prints them.
   std::vector<Box> buttons;
   if (p.scheme != 2) {
@@ -416,10 +503,18 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       for (const Box& b : buttons) add(all, b);
       plate(c, clip(pad(all, 6 * s), W, H), s);
     }
-    for (const Box& b : small) button_plate(c, b, s);
+    for (const Box& b : small) button_plate(c, p, b, FONT_VERDANA7);
     int lx = bx + B + 24 * s;
-    legend(c, p, Box{lx, 104 * s, W - 20 * s, H});
-    title_block(c, p, Box{0, 330 * s, W, H}, true, 80 * s);
+    if (W - 20 * s - lx >= 200 * s) {
+      legend(c, p, Box{lx, 104 * s, W - 20 * s, H});
+      title_block(c, p, Box{0, 330 * s, W, H}, true, 80 * s);
+    } else {
+      // A narrow side (scale 2 on 800 x 600): the title over a short legend.
+      Box side{bx + B + 10 * s, 104 * s, W - 8 * s, by + B};
+      int th = std::min(26 * s, logo_height_for("QUINDLE", side.x1 - side.x0 - 8 * s));
+      logo(c, (side.x0 + side.x1) / 2, side.y0 + th / 2, th, "QUINDLE", side.x1 - side.x0);
+      short_legend(c, p, Box{side.x0, side.y0 + th + 10 * s, side.x1, side.y1});
+    }
   } else if (p.short_screen()) {
     // A side panel beside the board, if the screen is wider than it.
     if (W > B) {
@@ -427,21 +522,19 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       int top = p.scheme == 1 ? 14 * s : 4 * s, bottom = H - 20 * s;
       title_block(c, p, Box{B, top, W, bottom}, true);
     }
-    for (const Box& b : buttons) button_plate(c, b, s);
-    for (const Box& b : small) button_plate(c, b, s);
+    for (const Box& b : buttons) button_plate(c, p, b, FONT_VERDANA10);
+    for (const Box& b : small) button_plate(c, p, b, FONT_VERDANA7);
   } else {
-    // The control deck under the board.
+    // The control deck under the board, the pad on it, then the tabs.
     plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
+    if (p.scheme == 1) direction_pad(c, p);
     for (const Box& b : buttons)
-      if (b.y0 >= B) button_plate(c, b, s);
+      if (b.y0 >= B) button_plate(c, p, b, FONT_VERDANA10);
     if (p.scheme != 1) {
       int top = p.scheme == 2 ? B : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
       title_block(c, p, Box{0, top, W, bottom}, false);
     }
   }
-  // The pad's keys stand at their hit rectangles in every layout; where those
-  // fall under the board (600 high) the board covers them.
-  if (p.scheme == 1) direction_pad(c, p);
   // The board itself, drawn last so that it is exactly what the cells expect.
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 10; x++) draw_cell_socket(c, bx + x * C, by + y * C, s);
@@ -458,8 +551,8 @@ bool write_question(const Profile& p, const std::string& dir) {
   add(b, text_centre(p, FONT_VERDANA12, 80 * s, lines[1]));
   add(b, text_centre(p, FONT_VERDANA12, 102 * s, lines[2]));
   add(b, text_centre(p, FONT_VERDANA12, 146 * s, lines[3]));
-  add(b, text_left(FONT_VERDANA12, yes_x(p), 146 * s, "YES"));
-  add(b, text_left(FONT_VERDANA12, yes_x(p) + 64 * s, 146 * s, "NO"));
+  add(b, text_left(FONT_VERDANA12, p.yes_x(), 146 * s, "YES"));
+  add(b, text_left(FONT_VERDANA12, p.yes_x() + 64 * s, 146 * s, "NO"));
   Box pl = clip(pad(b, 12 * s), p.w, p.h);
   plate(c, pl, s);
   // A big question mark above the plate where it fits.
@@ -525,6 +618,8 @@ void end_strip(Canvas& c, int x0, int w, int h, int scale) {
   vgradient(c, x0, 0, w, h, rgb(58, 30, 92), rgb(28, 14, 52));
   // Columns of small tiles in the game's colours, as many as the strip holds.
   int T = 12 * scale, gap = 4 * scale;
+  // A wide strip (320 x 240) takes three columns of larger tiles.
+  if (w > 40 * scale) T = std::min(24 * scale, (w - gap) / 3 - gap);
   int cols = std::max(1, (w - gap) / (T + gap));
   if (w < T + 2 * scale) T = std::max(4, w - 2 * scale);
   int used = cols * T + (cols - 1) * gap;
@@ -563,6 +658,12 @@ void fireworks(Canvas& c, int scale, int count) {
   }
 }
 
+// The end sequence shows end1, then end1 with the strip at both sides, then
+// end3 and end4 one after the other, each cross-faded over the last. So that
+// every frame of it looks intended, end3 and end4 are whole screens that
+// repeat end1 and its two strips exactly, and both carry the same banner at
+// the same place: end3 with its title and first line, end4 with all of them.
+// Each cross-fade so only adds to the picture.
 bool write_end_pictures(const Profile& p, const std::string& dir) {
   int s = p.scale, W = p.w, H = p.h, E = end_strip_x(p);
   int strip_w = std::max(s, W - E);
@@ -572,47 +673,50 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
   fireworks(e1, s, 7);
   drifting_tiles(e1, s, tile_count(p));
   int cs = art_scale(p), C = 24 * cs;
-  int cells = std::min(7, (W - 2 * strip_w) / C - 1);
-  if (cells > 2 && H > 220 * s) cell_showcase(e1, W / 2 - cells * C / 2, H - C - 16 * s, cs, cells);
+  // Between the strips, as the strips cover the sides.
+  int inner_x0 = std::min(strip_w, E), inner_x1 = E, inner = inner_x1 - inner_x0;
+  int cells = std::min(7, inner / C - 1);
+  int showcase_y = H - C - 16 * s;
+  if (cells > 2 && H > 220 * s)
+    cell_showcase(e1, (inner_x0 + inner_x1) / 2 - cells * C / 2, showcase_y, cs, cells);
   ok = save_jpeg(e1, dir + "end1.jpg", JPEG_QUALITY) && ok;
 
   Canvas e2(strip_w, H, rgb(0, 0, 0));
   end_strip(e2, 0, strip_w, H, s);
   ok = save_jpeg(e2, dir + "end2.jpg", JPEG_QUALITY) && ok;
 
-  // The banners carry the strips at their own edges, so each composition reads
-  // as one picture.
+  // end1 with both strips, as the second composition shows it.
+  Canvas base = e1;
+  paste(base, e2, 0, 0);
+  paste(base, e2, E, 0);
+  // The banner: a plate between the strips, above the cells.
+  const char* lines[4] = {"All thirty levels cleared.", "Every cell, every teleport,",
+                          "every arrow: yours.", "Thank you for playing!"};
+  int pad_x = 6 * s;
+  int room = inner - 2 * pad_x;
+  int px = std::max(8, std::min(int(12 * s * roominess(p)), room / 14));
+  while (px > 8) {
+    int widest = 0;
+    for (const char* l : lines) widest = std::max(widest, line_width(FACE_BOLD, px, l));
+    if (widest <= room - 8 * s) break;
+    px--;
+  }
+  int lh = std::min(int(H * 0.12f), int((room - 8 * s) / 5.2f));
+  int step = px * 3 / 2;
+  int bottom_limit = cells > 2 && H > 220 * s ? showcase_y - 8 * s : H - 8 * s;
+  int need = 10 * s + lh + 10 * s + 4 * step + 8 * s;
+  int top = std::max(8 * s, (bottom_limit - need) / 2);
+  Box banner{inner_x0 + pad_x, top, inner_x1 - pad_x, top + need};
+  int cx = (inner_x0 + inner_x1) / 2;
   for (int k = 3; k <= 4; k++) {
-    int h = k == 3 ? H * 2 / 5 : H * 7 / 10;
-    Canvas e(W, h, style::sky_top());
-    vgradient(e, 0, 0, W, h, rgb(26, 18, 64), rgb(54, 26, 90));
-    rng_state = 60 + k;
-    // A few sparks in the corners, clear of the words.
-    for (int i = 0; i < 24; i++) {
-      float x = rnd() * W, y = rnd() * h;
-      if (std::fabs(x - W / 2.0f) < W * 0.3f && y > h * 0.1f) continue;
-      dot(e, x, y, s * (0.8f + 1.6f * rnd()), mix(style::gold(), rgb(255, 255, 255), rnd()), 0.8f);
-    }
-    fill_rect(e, 0, h - 2 * s, W, 2 * s, style::gold(), 0.8f);
-    end_strip(e, 0, strip_w, h, s);
-    end_strip(e, E, std::min(strip_w, W - E), h, s);
-    int inner = std::max(40 * s, E - strip_w);
-    int lh = std::min(h / 3, int(inner / 5.2f));
-    int cx = (strip_w + E) / 2;
-    logo(e, cx, lh / 2 + 8 * s + (k == 3 ? h / 6 : 0), lh, "WELL DONE!", inner - 8 * s);
-    int y = lh + 16 * s + (k == 3 ? h / 6 : 0);
-    int px = std::max(8, std::min(int(12 * s * roominess(p)), int(inner / 15)));
-    if (k == 3) {
-      draw_text_centre(e, FACE_BOLD, px, cx, y, "All thirty levels cleared", style::text(), s);
-    } else {
-      const char* lines[4] = {"All thirty levels cleared.", "Every cell, every teleport,",
-                              "every arrow: yours.", "Thank you for playing!"};
-      for (int i = 0; i < 4; i++) {
-        draw_text_centre(e, i == 3 ? FACE_BOLD : FACE_SANS, px, cx, y, lines[i],
-                         i == 3 ? style::gold() : style::text(), s);
-        y += px * 3 / 2;
-      }
-      if (h - y > C + 8 * s) cell_showcase(e, cx - 2 * C, y + 4 * s, cs, 4);
+    Canvas e = base;
+    plate(e, banner, s, 0.88f);
+    logo(e, cx, banner.y0 + 10 * s + lh / 2, lh, "WELL DONE!", room - 8 * s);
+    int y = banner.y0 + 10 * s + lh + 10 * s;
+    for (int i = 0; i < (k == 3 ? 1 : 4); i++) {
+      draw_text_centre(e, i == 3 ? FACE_BOLD : FACE_SANS, px, cx, y, lines[i],
+                       i == 3 ? style::gold() : style::text(), s);
+      y += step;
     }
     ok = save_jpeg(e, dir + "end" + std::to_string(k) + ".jpg", JPEG_QUALITY) && ok;
   }

@@ -12,6 +12,7 @@ static FT_Library library = nullptr;
 static FT_Face faces[FACE_COUNT] = {};
 static const char* const face_files[FACE_COUNT] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 bool text_init() {
@@ -39,7 +40,7 @@ void text_done() {
 
 static FT_Face sized(Face face, int px) {
   FT_Face f = faces[face];
-  FT_Set_Pixel_Sizes(f, 0, FT_UInt(px));
+  FT_Set_Pixel_Sizes(f, face == FACE_BOLD_NARROW ? FT_UInt(px * 85 / 100) : 0, FT_UInt(px));
   return f;
 }
 

@@ -5,7 +5,9 @@
 
 #include "tools/mediagen/canvas.h"
 
-enum Face { FACE_SANS = 0, FACE_BOLD = 1, FACE_COUNT };
+// FACE_BOLD_NARROW is the bold face drawn 85 % as wide, for labels that must
+// fit tight columns at small sizes.
+enum Face { FACE_SANS = 0, FACE_BOLD = 1, FACE_BOLD_NARROW = 2, FACE_COUNT };
 
 bool text_init();  // loads the DejaVu faces; false (with a message) when missing
 void text_done();
