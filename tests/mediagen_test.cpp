@@ -497,6 +497,195 @@ TEST_P(MediaGenerator, CellsSitInTheBoardWithoutSeams) {
           << "cell code " << f + 1 << " at board cell " << cx << "," << cy;
 }
 
+// Where a printed text leaves ink: the box of the glyphs' non-key pixels in
+// the sheet, placed as print_line places them (x1, y1 exclusive).
+struct Ink {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+  bool empty() const { return x1 <= x0; }
+};
+Ink ink_of(Font& f, SDL_Surface* sheet, int x, int y, const char* text, int highlight) {
+  Ink ink;
+  Uint8 key = index_at(sheet, 0, 0);
+  for (const char* c = text; *c; c++) {
+    if (*c == ' ') {
+      x += f.space_width;
+      continue;
+    }
+    const int32_t* r = f.glyph_rect[f.glyph_of[(unsigned char)*c]];
+    for (int j = 0; j < r[3]; j++)
+      for (int i = 0; i < r[2]; i++)
+        if (index_at(sheet, r[0] + i, r[1] + highlight * f.row_height + j) != key) {
+          ink.x0 = std::min(ink.x0, x + i);
+          ink.y0 = std::min(ink.y0, y + j);
+          ink.x1 = std::max(ink.x1, x + i + 1);
+          ink.y1 = std::max(ink.y1, y + j + 1);
+        }
+    x += r[2] + 1;
+  }
+  return ink;
+}
+
+double brightest(const Pixels& p, int x, int y, int w, int h) {
+  double best = 0;
+  for (int j = std::max(0, y); j < std::min(p.h, y + h); j++)
+    for (int i = std::max(0, x); i < std::min(p.w, x + w); i++) {
+      Uint32 v = p.px[size_t(j) * p.w + i];
+      best = std::max(best, double(std::max({(v >> 16) & 255, (v >> 8) & 255, v & 255})));
+    }
+  return best;
+}
+
+// A printed font and its sheet, from a generated media folder.
+struct LoadedFont {
+  Font font;
+  Surface sheet{nullptr, SDL_FreeSurface};
+  LoadedFont(const std::string& dir, const char* name, int space, int row) {
+    font.load_metrics(dir.c_str(), (std::string(name) + ".txt").c_str(), space, row);
+    sheet = load_picture(dir + name + ".bmp");
+  }
+  Ink ink(int x, int y, const char* text, int highlight = 0) {
+    return ink_of(font, sheet.get(), x, y, text, highlight);
+  }
+};
+
+// The in-game labels, where the game prints them on this profile: their ink
+// keeps a scale's width clear of every screen edge, and the picture under
+// them is their dark tab (or the board's empty sockets) for two scales around
+// the ink, so no tab edge runs along a label.
+TEST_P(MediaGenerator, InGameLabelsStandClearOnTheirTabs) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale, W = p.w, H = p.h;
+  const bool tall = H == 600, short_screen = H == 240 * s;
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  LoadedFont v10(t.dir(), "verdana10", 4 * s, 16 * s), v7(t.dir(), "verdana7", 3 * s, 11 * s);
+  ASSERT_TRUE(v10.sheet && v7.sheet);
+  Surface gra = load_picture(t.dir() + "gra.jpg");
+  ASSERT_TRUE(gra);
+  Pixels g = pixels_of(gra.get());
+  struct Label {
+    LoadedFont* f;
+    int x, y;  // x < 0: ends at the right edge (or at -x)
+    const char* text;
+    int highlight;
+  };
+  std::vector<Label> labels;
+  const int R = -W;
+  if (p.scheme != 2) {
+    if (short_screen) {
+      labels.push_back({&v10, s, s, "Restart", 1});
+      labels.push_back({&v10, s, 225 * s, "Undo", 1});
+    } else if (tall) {
+      labels.push_back({&v10, 310 * s, 10 * s, "Restart", 0});
+      labels.push_back({&v10, 310 * s, 30 * s, "Save&Quit", 0});
+      labels.push_back({&v10, 310 * s, 50 * s, "Undo", 0});
+    } else {
+      labels.push_back({&v10, s, 241 * s, "Restart", 0});
+      labels.push_back({&v10, R, 241 * s, "Save&Quit", 0});
+      labels.push_back({&v10, s, 305 * s, "Undo", 0});
+    }
+  }
+  if (p.scheme == 1 || p.scheme == 4)
+    for (const char* sound : {"Sound On", "Sound Off"}) {
+      if (tall) labels.push_back({&v10, 310 * s, 70 * s, sound, 0});
+      else labels.push_back({&v10, R, (short_screen ? 225 : 305) * s, sound, short_screen});
+    }
+  if (p.scheme == 1) {
+    labels.push_back({&v7, -228 * s, s, "_", 1});
+    labels.push_back({&v7, R, s, "X", 1});
+  }
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.text);
+    int x = l.x >= 0 ? l.x : -l.x - l.f->font.text_width(l.text);
+    Ink ink = l.f->ink(x, l.y, l.text, l.highlight);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.x0, s);
+    EXPECT_GE(ink.y0, s);
+    EXPECT_LE(ink.x1, W - s);
+    EXPECT_LE(ink.y1, H - s);
+    int m = 2 * s;
+    EXPECT_LT(brightest(g, ink.x0 - m, ink.y0 - m, ink.x1 - ink.x0 + 2 * m, ink.y1 - ink.y0 + 2 * m),
+              110.0)
+        << "something light within " << m << " pixels of the label's ink";
+  }
+}
+
+// The options' labels end clear of what follows them on their rows, and the
+// questions' slash stands midway between YES and NO, clear of both.
+TEST_P(MediaGenerator, TextsOnOneRowStandApart) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale;
+  const bool tall = p.h == 600;
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  LoadedFont v10(t.dir(), "verdana10", 4 * s, 16 * s), v12(t.dir(), "verdana12", 5 * s, 19 * s);
+  ASSERT_TRUE(v10.sheet && v12.sheet);
+  const int X = (tall ? 80 : 36) * s;
+  struct Pair {
+    const char* label;
+    int value_x;
+    const char* value;
+  } rows[] = {{"Music Vol:", X + 72 * s, "<"},
+              {"Sfx Vol:", X + 72 * s, "<"},
+              {tall ? "FullScreen:" : "Fade effects", (tall ? 168 : 130) * s, "YES"}};
+  for (const Pair& r : rows)
+    for (int lit = 0; lit < 2; lit++) {
+      Ink a = v10.ink(X, 0, r.label, lit), b = v10.ink(r.value_x, 0, r.value, lit);
+      EXPECT_GE(b.x0 - a.x1, 4 * s) << r.label << (lit ? " (highlighted)" : "");
+    }
+  const int yes_x = (tall ? 155 : p.h == 220 ? 82 : 72) * s;
+  Ink yes = v12.ink(yes_x, 0, "YES", 1), no = v12.ink(yes_x + 64 * s, 0, "NO", 0);
+  Ink slash = v12.ink((p.w - v12.font.text_width("/")) / 2, 0, "/", 0);
+  int left = slash.x0 - yes.x1, right = no.x0 - slash.x1;
+  EXPECT_GE(left, 3 * s);
+  EXPECT_GE(right, 3 * s);
+  EXPECT_LE(std::abs(left - right), 2 * s + 1) << "gaps " << left << " and " << right;
+}
+
+// The end sequence: end1, then the strip (end2) at x 0 and E over it, then
+// end3 and end4 cross-faded in at (0, 0). Each picture keeps what the one
+// before it showed: end3 and end4 carry the strips exactly where end2 stands,
+// and end4 keeps end3's bright title and line where they were, so a
+// cross-fade never shows a strip cut short or a title twice.
+TEST_P(MediaGenerator, EndPicturesOnlyAddToEachOther) {
+  const ProfileRow p = GetParam();
+  const int W = p.w, H = p.h, E = end_strip_x(p);
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  Surface e2 = load_picture(t.dir() + "end2.jpg"), e3 = load_picture(t.dir() + "end3.jpg"),
+          e4 = load_picture(t.dir() + "end4.jpg");
+  ASSERT_TRUE(e2 && e3 && e4);
+  ASSERT_EQ(e3->w, W);
+  ASSERT_EQ(e3->h, H);
+  ASSERT_EQ(e4->w, W);
+  ASSERT_EQ(e4->h, H);
+  Pixels strip = pixels_of(e2.get()), a = pixels_of(e3.get()), b = pixels_of(e4.get());
+  auto channel_diff = [](Uint32 u, Uint32 v) {
+    int d = 0;
+    for (int k = 0; k < 24; k += 8) d += std::abs(int((u >> k) & 255) - int((v >> k) & 255));
+    return d / 3.0;
+  };
+  for (const Pixels* pic : {&a, &b})
+    for (int at : {0, E}) {
+      double sum = 0;
+      int n = 0;
+      for (int y = 0; y < H; y++)
+        for (int x = 0; x < strip.w && at + x < W; x++, n++)
+          sum += channel_diff(strip.px[size_t(y) * strip.w + x], pic->px[size_t(y) * W + at + x]);
+      EXPECT_LT(sum / n, 6.0) << (pic == &a ? "end3" : "end4") << ": strip at x " << at;
+    }
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 0; i < a.px.size(); i++) {
+    Uint32 v = a.px[i];
+    if (std::min({(v >> 16) & 255, (v >> 8) & 255, v & 255}) < 200) continue;  // not light ink
+    sum += channel_diff(v, b.px[i]);
+    n++;
+  }
+  ASSERT_GT(n, 0) << "end3 shows no title";
+  EXPECT_LT(sum / n, 16.0) << "end4 moves end3's title or first line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, MediaGenerator, ::testing::ValuesIn(profiles()),
                          [](const ::testing::TestParamInfo<ProfileRow>& info) {
                            return info.param.name;

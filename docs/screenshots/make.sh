@@ -5,7 +5,7 @@
 # BUILD_DIR (default build) needs quindle, tools/mediagen and tools/solver.
 # The gallery, GALLERY_DIR/PROFILE/NN-SCREEN.png (default BUILD_DIR/gallery),
 # is for looking at; the README's screenshots and the contact sheet of the six
-# profiles (profiles.png) go to docs/screenshots. Needs ImageMagick.
+# profiles (profiles.jpg) go to docs/screenshots. Needs ImageMagick.
 set -e
 cd "$(dirname "$0")/../.."
 B=$(realpath "${1:-build}")
@@ -90,6 +90,8 @@ for profile in $profiles; do
 
   mkdir -p "$G/$profile"
   rm -f "$G/$profile"/*.png
+  # The loading picture as start-up shows it, before the first frame.
+  convert "$M/loading.jpg" "$G/$profile/00-loading-picture.png"
   for f in "$T"/*.bmp; do
     convert "$f" "$G/$profile/$(basename "$f" .bmp).png"
   done
@@ -118,4 +120,4 @@ for profile in $profiles; do
   rows="$rows $T/row-$profile.png"
 done
 # shellcheck disable=SC2086
-convert $rows -background '#0c0e26' -gravity west -append "$OUT/profiles.png"
+convert $rows -background '#0c0e26' -gravity west -append -quality 88 "$OUT/profiles.jpg"

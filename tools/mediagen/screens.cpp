@@ -443,11 +443,11 @@ void short_legend(Canvas& c, const Profile& p, Box area) {
   }
 }
 
-// A button's tab: a plate 3 x scale clear of the label's ink on every side.
+// A button's tab: a plate whose edge stands 3 x scale clear of the label's ink.
 // A side that comes that near a screen edge runs on past it, and a tab that
 // reaches up to the board starts under it, so it hangs from the board's edge.
 void button_plate(Canvas& c, const Profile& p, Box b, GameFont f) {
-  int s = p.scale, m = 3 * s;
+  int s = p.scale, m = 4 * s;  // the edge's rim is a scale wide
   const FontSheet& sh = font_sheet(f);
   Box t{b.x0 - m, b.y0 + sh.ink_top - m, b.x1 + m, b.y0 + sh.box_h + m};
   if (t.x0 <= m) t.x0 = -10 * s;
