@@ -91,9 +91,9 @@ for profile in $profiles; do
   mkdir -p "$G/$profile"
   rm -f "$G/$profile"/*.png
   # The loading picture as start-up shows it, before the first frame.
-  convert "$M/loading.jpg" "$G/$profile/00-loading-picture.png"
+  convert "$M/loading.jpg" -strip "$G/$profile/00-loading-picture.png"
   for f in "$T"/*.bmp; do
-    convert "$f" "$G/$profile/$(basename "$f" .bmp).png"
+    convert "$f" -strip "$G/$profile/$(basename "$f" .bmp).png"
   done
 done
 
@@ -120,4 +120,4 @@ for profile in $profiles; do
   rows="$rows $T/row-$profile.png"
 done
 # shellcheck disable=SC2086
-convert $rows -background '#0c0e26' -gravity west -append -quality 88 "$OUT/profiles.jpg"
+convert $rows -background '#0c0e26' -gravity west -append -strip -quality 88 "$OUT/profiles.jpg"
