@@ -125,18 +125,24 @@ static Mask box_blur_once(const Mask& m, int r) {
   bx1 = std::min(m.w - 1, bx1 + r);
   by1 = std::min(m.h - 1, by1 + r);
   float k = 1.0f / float(2 * r + 1);
-  for (int y = by0; y <= by1; y++)
+  // Running sums: each step adds the sample entering the window and drops
+  // the one leaving it.
+  for (int y = by0; y <= by1; y++) {
+    float s = 0;
+    for (int i = -r; i <= r; i++) s += m.get(bx0 + i, y);
     for (int x = bx0; x <= bx1; x++) {
-      float s = 0;
-      for (int i = -r; i <= r; i++) s += m.get(x + i, y);
       t.at(x, y) = s * k;
+      s += m.get(x + r + 1, y) - m.get(x - r, y);
     }
-  for (int y = by0; y <= by1; y++)
-    for (int x = bx0; x <= bx1; x++) {
-      float s = 0;
-      for (int i = -r; i <= r; i++) s += t.get(x, y + i);
-      o.at(x, y) = s * k;
+  }
+  for (int x = bx0; x <= bx1; x++) {
+    float s = 0;
+    for (int i = -r; i <= r; i++) s += t.get(x, by0 + i);
+    for (int y = by0; y <= by1; y++) {
+      o.at(x, y) = std::max(0.0f, s * k);
+      s += t.get(x, y + r + 1) - t.get(x, y - r);
     }
+  }
   return o;
 }
 
@@ -150,13 +156,38 @@ Mask dilate(const Mask& m, int radius) {
   Mask o(m.w, m.h);
   int bx0, by0, bx1, by1;
   if (!bounds(m, &bx0, &by0, &bx1, &by1)) return o;
+  // The disc's half width on each of its rows.
+  std::vector<int> half(size_t(2 * radius + 1));
+  for (int j = -radius; j <= radius; j++) {
+    int w = 0;
+    while ((w + 1) * (w + 1) + j * j <= radius * radius + radius) w++;
+    half[size_t(j + radius)] = w;
+  }
+  // wide[k]: the ink's rows with each value the largest within k columns;
+  // each one is the one before widened by a column on each side.
+  int x0 = std::max(0, bx0 - radius), x1 = std::min(m.w - 1, bx1 + radius);
+  int span = x1 - x0 + 1, rows = by1 - by0 + 1, widest = half[size_t(radius)];
+  std::vector<std::vector<float>> wide(size_t(widest + 1), std::vector<float>(size_t(span) * rows));
+  for (int r = 0; r < rows; r++)
+    for (int x = 0; x < span; x++)
+      wide[0][size_t(r) * span + x] = m.a[size_t(by0 + r) * m.w + x0 + x];
+  for (int k = 1; k <= widest; k++)
+    for (int r = 0; r < rows; r++) {
+      const float* from = &wide[size_t(k - 1)][size_t(r) * span];
+      float* to = &wide[size_t(k)][size_t(r) * span];
+      for (int x = 0; x < span; x++) {
+        float v = from[x];
+        if (x > 0) v = std::max(v, from[x - 1]);
+        if (x + 1 < span) v = std::max(v, from[x + 1]);
+        to[x] = v;
+      }
+    }
   for (int y = std::max(0, by0 - radius); y <= std::min(m.h - 1, by1 + radius); y++)
-    for (int x = std::max(0, bx0 - radius); x <= std::min(m.w - 1, bx1 + radius); x++) {
+    for (int x = 0; x < span; x++) {
       float best = 0;
-      for (int j = -radius; j <= radius; j++)
-        for (int i = -radius; i <= radius; i++)
-          if (i * i + j * j <= radius * radius + radius) best = std::max(best, m.get(x + i, y + j));
-      o.at(x, y) = best;
+      for (int j = std::max(-radius, by0 - y); j <= std::min(radius, by1 - y); j++)
+        best = std::max(best, wide[size_t(half[size_t(j + radius)])][size_t(y + j - by0) * span + x]);
+      o.at(x0 + x, y) = best;
     }
   return o;
 }

@@ -116,14 +116,20 @@ void backdrop(Canvas& c, const Profile& p, uint32_t seed) {
 // A dark rounded plate with a thin light edge and a soft shadow.
 void plate(Canvas& c, Box b, int scale, float opacity = 0.9f) {
   if (b.empty()) return;
+  // The masks cover the plate and its shadow's reach only, not the canvas.
+  int reach = 10 * scale;
+  int ox = std::max(0, b.x0 - reach), oy = std::max(0, b.y0 - reach);
+  int w = std::min(c.w, b.x1 + reach) - ox, h = std::min(c.h, b.y1 + reach) - oy;
+  if (w <= 0 || h <= 0) return;
+  b = Box{b.x0 - ox, b.y0 - oy, b.x1 - ox, b.y1 - oy};
   float u = float(scale), r = 6 * u;
-  Mask shadow = rounded_rect_mask(c.w, c.h, b.x0 + u, b.y0 + 2 * u, b.x1 + u, b.y1 + 2 * u, r);
-  paint(c, blur(shadow, 3 * scale), 0, 0, rgb(0, 0, 6), 0.55f);
-  Mask body = rounded_rect_mask(c.w, c.h, float(b.x0), float(b.y0), float(b.x1), float(b.y1), r);
-  paint(c, body, 0, 0, style::plate(), opacity);
+  Mask shadow = rounded_rect_mask(w, h, b.x0 + u, b.y0 + 2 * u, b.x1 + u, b.y1 + 2 * u, r);
+  paint(c, blur(shadow, 3 * scale), ox, oy, rgb(0, 0, 6), 0.55f);
+  Mask body = rounded_rect_mask(w, h, float(b.x0), float(b.y0), float(b.x1), float(b.y1), r);
+  paint(c, body, ox, oy, style::plate(), opacity);
   Mask edge = body;
-  cut_mask(edge, rounded_rect_mask(c.w, c.h, b.x0 + u, b.y0 + u, b.x1 - u, b.y1 - u, r - u));
-  paint(c, edge, 0, 0, style::plate_edge(), 0.55f);
+  cut_mask(edge, rounded_rect_mask(w, h, b.x0 + u, b.y0 + u, b.x1 - u, b.y1 - u, r - u));
+  paint(c, edge, ox, oy, style::plate_edge(), 0.55f);
 }
 
 // Text drawn into a picture, with a shadow; (x, y) is the line box's corner.
