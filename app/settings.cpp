@@ -11,6 +11,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/media.h"
+#include "app/title.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/web.h"
@@ -322,6 +323,7 @@ void save_options(bool keep_sound) {
     video_change_pending = false;
     suspended = true;
     reopen_video("Quindle", full_screen);
+    forget_window_title();
     load_pictures();  // the pictures were in the old display's format
     intro_picture.Blit();
   }

@@ -79,11 +79,15 @@ void window_title(char* out, size_t out_size) {
            name[0] ? ": " : "", name, dash, undo_count, undo_count == 1 ? "" : "s");
 }
 
+// The title last set (the browser's SDL cannot be asked for it).
+static char shown_title[160];
+
+void forget_window_title() { shown_title[0] = 0; }
+
 void update_window_title() {
-  char title[160];
+  char title[sizeof shown_title];
   window_title(title, sizeof title);
-  char* shown = nullptr;
-  SDL_WM_GetCaption(&shown, nullptr);
-  if (shown && strcmp(shown, title) == 0) return;
+  if (strcmp(shown_title, title) == 0) return;
   SDL_WM_SetCaption(title, "Quindle");
+  memcpy(shown_title, title, sizeof title);
 }

@@ -22,5 +22,7 @@ void window_title(char* out, size_t out_size);
 // UTF-8 the title has an en dash and the names as written; otherwise SDL could
 // not convert them, and the title keeps to ASCII (" - ", other characters left out).
 void init_window_title();
-// Sets the window's title when it differs from the one shown.
+// Sets the window's title when it differs from the one last set.
 void update_window_title();
+// The video mode was opened again with its own caption: set the title anew.
+void forget_window_title();

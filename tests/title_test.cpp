@@ -43,6 +43,7 @@ struct TitleCase {
 void use_locale(const char* name) {
   setenv("LC_ALL", name, 1);
   init_window_title();
+  forget_window_title();  // the display of each test is opened anew
 }
 
 TEST(WindowTitle, SaysWhereThePlayerIs) {
@@ -90,6 +91,7 @@ TEST(WindowTitle, KeepsToAsciiOnADesktopWithoutUtf8) {
 
 TEST(WindowTitle, ALevelOutsideTheThirtyShowsOnlyTheGamesName) {
   open_display(240, 320);
+  forget_window_title();
   set_screen("gra");
   for (int level : {0, 31, -5, 1000}) {
     current_level = level;
@@ -240,6 +242,7 @@ TEST(WindowTitleOnX, TheWindowManagerReadsTheTitleAsUtf8) {
   ASSERT_TRUE(server) << "no window on Xvfb: " << SDL_GetError();
   Xvfb& x = *server;
   SDL_WM_SetCaption("Quindle", "Quindle");
+  forget_window_title();
   SDL_Flip(SDL_GetVideoSurface());
   // The window named so among the root's children (no window manager runs here).
   std::string tree = command_output("DISPLAY=" + x.display() + " xwininfo -root -children");
