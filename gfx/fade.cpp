@@ -668,6 +668,33 @@ static bool is_identity(const std::vector<int>& map, int n) {
   return true;
 }
 
+// The column map as runs of neighbouring source pixels, so that a picture
+// scaled by nearly 1 (the zoom's dearest frames) is copied a run at a time.
+struct Run { int at, from, length; };
+
+static void runs_of(const std::vector<int>& columns, std::vector<Run>& runs) {
+  runs.clear();
+  for (int x = 0; x < (int)columns.size(); ++x) {
+    if (!runs.empty() && runs.back().from + runs.back().length == columns[x])
+      runs.back().length++;
+    else
+      runs.push_back({x, columns[x], 1});
+  }
+}
+
+template <typename Pixel>
+static void gather(const Pixel* from, Pixel* to, const std::vector<Run>& runs) {
+  for (const Run& r : runs) {
+    const Pixel* f = from + r.from;
+    Pixel* t = to + r.at;
+    int n = r.length;
+    if (n >= 16)
+      memcpy(t, f, (size_t)n * sizeof(Pixel));
+    else
+      for (int i = 0; i < n; ++i) t[i] = f[i];
+  }
+}
+
 static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   int bpp = src->format->BytesPerPixel;
   if ((bpp != 2 && bpp != 4) || src->format->Amask) return false;
@@ -701,6 +728,8 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
                                                    RGBA_G, RGBA_B, RGBA_A);
   if (!screen2[2]) return true;
   SDL_SetAlpha(screen2[2], SDL_SRCALPHA, 255);  // as zoomSurface leaves its pictures
+  static std::vector<Run> runs;
+  runs_of(columns, runs);
   if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
   for (int y = 0; y < dh; ++y) {
     const Uint8* from = (const Uint8*)src->pixels + rows[y] * src->pitch;
@@ -708,13 +737,13 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
     if (bpp == 4 && identity) {
       memcpy(to, from, (size_t)dw * 4);
     } else if (bpp == 4) {
-      for (int x = 0; x < dw; ++x) to[x] = ((const Uint32*)from)[columns[x]];
+      gather((const Uint32*)from, to, runs);
     } else if (drawn_is_src) {
       widen_row((const Uint16*)from, to, dw);
     } else if (widens) {
       // The common case: small tables only, and what is drawn is the value.
       Uint16* shown = &zoom_drawn[(size_t)y * dw];
-      for (int x = 0; x < dw; ++x) shown[x] = ((const Uint16*)from)[columns[x]];
+      gather((const Uint16*)from, shown, runs);
       widen_row(shown, to, dw);
     } else if (drawn) {
       Uint16* shown = &zoom_drawn[(size_t)y * dw];
