@@ -1,15 +1,24 @@
-// Frame timing: "frame screen phase work_us shown_us" per line, shown_us being
-// real microseconds since the clock's first reading, taken right after the
-// frame's flip, so consecutive lines give the interval between flips.
+// Frame timing: "frame screen phase work_us shown_us cpu_us" per line, shown_us
+// being real microseconds since the clock's first reading, taken right after
+// the frame's flip, so consecutive lines give the interval between flips, and
+// cpu_us the processor time the game's thread spent on the frame (on a busy
+// machine work_us also holds the time other programs had the processor).
 #include "app/frame_times.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include "app/app.h"
 #include "platform/clock.h"
 
 static FILE* times_file = nullptr;
-static uint64_t begun_us = 0;
+static uint64_t begun_us = 0, begun_cpu_us = 0;
+
+static uint64_t thread_cpu_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
 static char begun_screen[32], begun_phase[64];
 
 bool frame_times_open(const char* path) {
@@ -24,13 +33,15 @@ void frame_times_begin() {
   snprintf(begun_screen, sizeof begun_screen, "%s", current_screen[0] ? current_screen : "-");
   snprintf(begun_phase, sizeof begun_phase, "%s", current_phase[0] ? current_phase : "-");
   begun_us = clock_micros();
+  begun_cpu_us = thread_cpu_us();
 }
 
 void frame_times_end(int frame) {
   if (!times_file) return;
-  uint64_t now = clock_micros();
-  fprintf(times_file, "%d %s %s %llu %llu\n", frame, begun_screen, begun_phase,
-          (unsigned long long)(now - begun_us), (unsigned long long)now);
+  uint64_t now = clock_micros(), cpu = thread_cpu_us();
+  fprintf(times_file, "%d %s %s %llu %llu %llu\n", frame, begun_screen, begun_phase,
+          (unsigned long long)(now - begun_us), (unsigned long long)now,
+          (unsigned long long)(cpu - begun_cpu_us));
 }
 
 void frame_times_close() {

@@ -1,6 +1,7 @@
 // Frame timing on the real clock, for the whole-program benchmark: one line a
 // frame with the screen and phase it started in, the microseconds its work took
-// (input, handler, drawing, flip) and when it was shown.
+// (input, handler, drawing, flip), when it was shown, and the processor time
+// it took.
 #pragma once
 
 bool frame_times_open(const char* path);

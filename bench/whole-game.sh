@@ -56,20 +56,34 @@ make_script() {
   echo "$((menu + 224)) end" >>"$2"
 }
 
-# Frame lines "frame screen phase work_us shown_us" on stdin: per screen and
-# phase the frames, the 99th percentile and the worst work in milliseconds.
+# Frame lines "frame screen phase work_us shown_us cpu_us" on stdin: per screen
+# and phase the frames, the 99th percentile and the worst of the frame's work
+# (real time) and of its processor time, in milliseconds. Where the two differ
+# the machine gave the processor to something else during the frame.
 report_frames() {
-  awk '{ print $2 "/" $3, $4 }' | sort -k1,1 -k2,2n | awk '
-    function flush() {
+  cat >"$WORK/frames.txt"
+  column_stats 4 >"$WORK/work.txt"
+  column_stats 6 >"$WORK/cpu.txt"
+  join "$WORK/work.txt" "$WORK/cpu.txt" | awk '
+    { printf "    %-20s %6d frames  work p99 %7.3f worst %7.3f ms   cpu p99 %7.3f worst %7.3f ms\n", $1, $2, $3 / 1000, $4 / 1000, $6 / 1000, $7 / 1000
+      if ($4 > worst) { worst = $4; wk = $1 }
+      if ($7 > worst_cpu) { worst_cpu = $7; ck = $1 }
+      total += $2 }
+    END { printf "    worst frame: work %.3f ms (%s), cpu %.3f ms (%s); %d frames\n", worst / 1000, wk, worst_cpu / 1000, ck, total }'
+}
+
+# "screen/phase frames p99 worst" of column $1 of the frame lines, by screen and phase.
+column_stats() {
+  awk -v col="$1" '{ print $2 "/" $3, $col }' "$WORK/frames.txt" | sort -k1,1 -k2,2n | awk '
+    function flush(   i) {
       if (n == 0) return
       i = int(n * 0.99 + 0.999999); if (i < 1) i = 1; if (i > n) i = n
-      printf "    %-34s %6d frames  p99 %7.3f ms  worst %7.3f ms\n", key, n, v[i] / 1000, v[n] / 1000
-      if (v[n] > worst) { worst = v[n]; worst_key = key }
-      total += n; n = 0
+      print key, n, v[i], v[n]
+      n = 0
     }
     $1 != key { flush(); key = $1 }
     { v[++n] = $2 }
-    END { flush(); printf "    worst frame of the run: %.3f ms (%s), %d frames\n", worst / 1000, worst_key, total }'
+    END { flush() }' | sort -k1,1
 }
 
 # A fresh copy of media folder $1 with fades on and no level reached.

@@ -146,8 +146,8 @@ TEST(Program, ShortRunWritesOneTraceLineAFrame) {
 }
 
 // The frame times: one line a frame with the screen and phase the frame began
-// in (the trace shows them after it), a work time, and non-decreasing moments
-// of showing; the trace itself is the same with or without them.
+// in (the trace shows them after it), a work time, non-decreasing moments of
+// showing and a processor time; the trace is the same with or without them.
 TEST(Program, FrameTimesGiveOneLineAFrame) {
   TempMedia media;
   const std::string script = "10 key return\n40 end\n";
@@ -161,9 +161,9 @@ TEST(Program, FrameTimesGiveOneLineAFrame) {
   for (size_t i = 0; i < lines.size(); ++i) {
     char screen[32], phase[64];
     int frame = 0;
-    unsigned long long work = 0, shown = 0;
-    ASSERT_EQ(sscanf(lines[i].c_str(), "%d %31s %63s %llu %llu", &frame, screen, phase, &work,
-                     &shown), 5) << lines[i];
+    unsigned long long work = 0, shown = 0, cpu = 0;
+    ASSERT_EQ(sscanf(lines[i].c_str(), "%d %31s %63s %llu %llu %llu", &frame, screen, phase,
+                     &work, &shown, &cpu), 6) << lines[i];
     EXPECT_EQ(frame, (int)i + 1);
     if (i > 0) {
       EXPECT_EQ(screen, run.trace[i - 1].screen) << lines[i];
