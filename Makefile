@@ -10,7 +10,7 @@ ifdef PROFILE
 CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
 endif
 
-.PHONY: all setup configure build run test bench clean install deb web web-serve web-test
+.PHONY: all setup configure build run test bench clean install deb web web-serve web-test fuzz
 
 all: build
 
@@ -63,5 +63,11 @@ install: build
 deb: setup
 	@JOBS=$(JOBS) scripts/deb
 
+# The fuzzers (fuzz/run) in build-fuzz/: each harness FUZZ_TIME seconds (60),
+# FUZZ_PARALLEL of them at once (1); the plain build's media give the seeds.
+fuzz: build
+	@FUZZ_TIME=$(or $(FUZZ_TIME),60) FUZZ_PARALLEL=$(or $(FUZZ_PARALLEL),1) JOBS=$(JOBS) \
+	  MEDIA=$(BUILD)/media fuzz/run
+
 clean:
-	rm -rf build build-sanitize build-deb build-web
+	rm -rf build build-sanitize build-deb build-web build-fuzz

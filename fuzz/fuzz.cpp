@@ -18,9 +18,11 @@ static void remove_folder() {
 
 const std::string& fuzz_setup(bool video) {
   if (!folder.empty()) return folder;
-  char tmpl[] = "/tmp/quindle-fuzz-XXXXXX";
-  if (!mkdtemp(tmpl)) abort();
-  folder = std::string(tmpl) + "/";
+  // In memory where there is a tmpfs: every input is written as a file.
+  std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quindle-fuzz-XXXXXX"
+                                                   : "/tmp/quindle-fuzz-XXXXXX";
+  if (!mkdtemp(&tmpl[0])) abort();
+  folder = tmpl + "/";
   atexit(remove_folder);
   snprintf(media_folder, sizeof media_folder, "%s", folder.c_str());
   setenv("SDL_VIDEODRIVER", "dummy", 1);
