@@ -254,9 +254,13 @@ TEST_F(ParticlesTest, DrawsNewestFirstAtTruncatedPositions) {
   Emitter e;
   // The older particle (frame 4) lies under the newer one (frame 1) and is
   // drawn after it, so it shows.
-  Particle* older = new Particle{10, 20.9f, 30.7f, 0, 0, 0, 1020, 0, 4, nullptr};
-  Particle* newer = new Particle{10, 22.9f, 30.2f, 0, 0, 0, 1020, 0, 1, older};
-  e.particles = newer;
+  // Two particles of the game's own store, given these values.
+  emit_particle(e);
+  emit_particle(e);
+  Particle* newer = e.particles;
+  Particle* older = newer->next;
+  *older = Particle{10, 20.9f, 30.7f, 0, 0, 0, 1020, 0, 4, nullptr};
+  *newer = Particle{10, 22.9f, 30.2f, 0, 0, 0, 1020, 0, 1, older};
   draw_emitter(e);
   EXPECT_EQ(red_at(20, 30), 200);  // frame 4: (4 + 1) * 40
   EXPECT_EQ(red_at(24, 34), 200);
