@@ -183,6 +183,18 @@ TEST(PadButtons, KeepTheInputDelayAsKeysDo) {
   EXPECT_EQ(input.input_delay, 0);
 }
 
+// Without a joystick plugged in, opening the gamepad leaves SDL as it was.
+TEST(PadOpen, WithoutAJoystickChangesNothing) {
+  fresh_input();
+  SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  int joysticks = SDL_NumJoysticks();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  if (joysticks > 0) GTEST_SKIP() << "this machine has a joystick";
+  Uint32 before = SDL_WasInit(SDL_INIT_EVERYTHING);
+  open_gamepad();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), before);
+}
+
 // ---- in play ----------------------------------------------------------------
 
 const char* kRow[10] = {"S1111.....", "..........", "..........", "..........",
