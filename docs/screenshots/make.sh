@@ -54,9 +54,11 @@ for profile in $profiles; do
   { menu 4; shot 09-credits 100; printf '101 end\n'; } > "$T/credits.txt"
   run "$T/credits.txt"
 
-  # Level 24: its banner, part of its solution, a glide and both questions.
-  "$B/tools/solver" "$M/level.txt" --script 24 --from 240 | grep -v '^#' | head -n 16 \
-    > "$T/moves.txt"
+  # Level 24: its banner, the first half of its solution, a glide and both
+  # questions.
+  "$B/tools/solver" "$M/level.txt" --script 24 --from 240 | grep -v '^#' > "$T/all.txt"
+  half=$(($(wc -l < "$T/all.txt") / 4 * 2))
+  head -n $((half > 2 ? half : 2)) "$T/all.txt" > "$T/moves.txt"
   last=$(tail -n 1 "$T/moves.txt" | cut -d' ' -f1)
   { menu 1; shot 10-banner 110; cat "$T/moves.txt"
     shot 11-glide $((last + 3)); shot 12-play $((last + 12))
