@@ -11,9 +11,9 @@
 #include "game/solver.h"
 
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -429,8 +429,8 @@ struct Rater {
   // Finds a winnable position with a losing move that hides `depth` moves and
   // writes the moves to it, that move and its longest hidden line into line;
   // *at is the index of the losing move.
-  bool find_trap(const PlayState& s, int depth, int k, std::vector<uint64_t>* seen, char* line,
-                 int* at) {
+  bool find_trap(const PlayState& s, int depth, int k, std::unordered_set<uint64_t>* seen,
+                 char* line, int* at) {
     for (int d : kDirections) {
       if (!move_legal(&s, d) || k >= SOLUTION_MAX - 1) continue;
       PlayState next = s;
@@ -444,9 +444,7 @@ struct Rater {
         return true;
       }
       if (r->solutions == 0) continue;
-      uint64_t key = hash_state(next);
-      if (std::find(seen->begin(), seen->end(), key) != seen->end()) continue;
-      seen->push_back(key);
+      if (!seen->insert(hash_state(next)).second) continue;
       if (find_trap(next, depth, k + 1, seen, line, at)) return true;
     }
     return false;
@@ -558,7 +556,7 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
   rating->human = all.reasoning + all.moves / 20.0;
   rating->trap_at = -1;
   if (rating->complete && all.decisions > 0) {
-    std::vector<uint64_t> seen;
+    std::unordered_set<uint64_t> seen;
     rater.find_trap(start, rater.deepest_trap, 0, &seen, rating->trap_line, &rating->trap_at);
   }
   return rating->complete;
