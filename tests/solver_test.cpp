@@ -362,6 +362,8 @@ TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
   LevelRating g;
   ASSERT_TRUE(rate_level(b, &g));
   EXPECT_EQ(g.trap_depth, 2);
+  EXPECT_EQ(g.trap_at, 0);                // the losing move is the first
+  EXPECT_STREQ(g.trap_line, "RDL");       // and D, L is how long it hides
   EXPECT_DOUBLE_EQ(g.moves, 5);
   EXPECT_DOUBLE_EQ(g.forced_share, 0.8);
   EXPECT_DOUBLE_EQ(g.decisions, 1);
@@ -373,6 +375,7 @@ TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
   board_from(strip, 1, b);
   ASSERT_TRUE(rate_level(b, &g));
   EXPECT_EQ(g.trap_depth, 0);
+  EXPECT_EQ(g.trap_at, -1);
   EXPECT_DOUBLE_EQ(g.decisions, 0);
   EXPECT_DOUBLE_EQ(g.forced_share, 1);
   // Either order of the two arms wins: the first move is forced, and at the 3
