@@ -89,11 +89,21 @@ static void (*finish_fn)();
 // One frame, then the next one after the pacer's wait. A hidden page runs no
 // frames (its timers are throttled to one a second, which would only lower
 // the frame rate); the first frame after it shows is late once and re-bases.
+static int frames_run = 0;
+
 static void next_frame(void*) {
   if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
     emscripten_async_call(next_frame, nullptr, 250);
     return;
   }
+  // For tests: the page's Module.holdAfterFrame = N holds the game after its
+  // N-th frame, so the canvas keeps showing that frame.
+  int hold = EM_ASM_INT({ return Module.holdAfterFrame | 0; });
+  if (hold > 0 && frames_run >= hold) {
+    emscripten_async_call(next_frame, nullptr, 20);
+    return;
+  }
+  ++frames_run;
   if (!frame_fn()) {
     finish_fn();
     return;

@@ -5,7 +5,8 @@
 // Query: ?profile=desktop (keyboard, 480 x 640) or ?profile=pocketpc (touch,
 // with the on-screen pad); a coarse pointer without a query gets pocketpc.
 // For tests, ?trace=1 makes the game write its trace and its input to
-// /tmp/trace.txt and /tmp/record.txt (read through Module.FS) with seed 1.
+// /tmp/trace.txt and /tmp/record.txt (read through Module.FS) with seed 1,
+// and ?hold=N holds the game after its N-th frame.
 'use strict';
 (function () {
   var query = new URLSearchParams(location.search);
@@ -45,7 +46,7 @@
     canvas: canvas,
     arguments: args,
     profile: profile,
-    firstFrameAt: 0,
+    holdAfterFrame: +query.get('hold') || 0,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (!text) status.style.display = 'none'; },

@@ -1,0 +1,125 @@
+// The web build in headless chromium, driven by real key and pointer events:
+// what the player sees (the canvas) and what the game did (its trace), checked
+// against the native game and the solver.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./harness');
+const { F } = h;
+
+let server, browser;
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
+const inPlay = (level) => (l) =>
+  l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
+
+// Plays a level by the solver's moves, one key press each time the piece is
+// at rest; resolves when the next level's banner shows.
+async function playLevel(page, level) {
+  const moves = h.solution(level);
+  await h.waitFor(page, 'level ' + level + ' in play', inPlay(level));
+  for (let i = 0; i < moves.length - 1; i++) {
+    await page.keyboard.press(h.arrowOf[moves[i]]);
+    await h.waitFor(page, 'move ' + (i + 1) + ' of level ' + level,
+                    (l) => inPlay(level)(l) && +l[F.undo] === i + 1);
+  }
+  await page.keyboard.press(h.arrowOf[moves[moves.length - 1]]);
+  return h.waitFor(page, 'the banner of level ' + (level + 1),
+                   (l) => l[F.screen] === 'gra' && +l[F.level] === level + 1 && l[F.phase] === 'faza2');
+}
+
+// Pixels of the canvas as the page shows them: [r, g, b, a] bytes, row by row.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = c.width, copy.height = c.height;
+    const ctx = copy.getContext('2d');
+    ctx.drawImage(c, 0, 0);
+    return { w: c.width, h: c.height, data: Array.from(ctx.getImageData(0, 0, c.width, c.height).data) };
+  });
+}
+
+test('intro, menu, a new game, level 1 solved with the solver\'s moves, level 2\'s banner; ' +
+     'the trace equals the native game\'s for the same input', async () => {
+  const page = await h.openGame(browser, server.url, 'trace=1');
+  await h.waitFor(page, 'the intro', (l) => l[F.screen] === 'intro');
+  const menu = await h.waitFor(page, 'the menu', inMenu);
+  const shown = await canvasPixels(page);
+  const colours = new Set();
+  for (let i = 0; i < shown.data.length; i += 4 * 97) colours.add(shown.data.slice(i, i + 3).join());
+  assert.ok(colours.size > 50, 'the menu shows a picture, not a blank canvas');
+
+  await page.keyboard.press('Enter');  // "New game" is the first entry
+  await h.waitFor(page, 'level 1', (l) => l[F.screen] === 'gra' && +l[F.level] === 1);
+  const banner = await playLevel(page, 1);
+  assert.equal(banner[F.name], 'qd_gra.mod');
+
+  // The same input, taken at the same frames, replayed by the native game.
+  const lines = await h.trace(page);
+  const last = +lines[lines.length - 1][F.frame];
+  const record = await page.evaluate(() => Module.FS.readFile('/tmp/record.txt', { encoding: 'utf8' }));
+  const keys = record.split('\n').filter((l) => / key /.test(l));
+  assert.ok(keys.length >= h.solution(1).length + 1, 'every key press was recorded: ' + keys.length);
+  const native = h.nativeTrace(record + last + ' end\n');
+  assert.equal(native.lines.length, last);
+  const fields = [F.frame, F.screen, F.phase, F.level, F.x, F.y];
+  const pick = (l) => fields.map((f) => l[f]).join(' ');
+  for (let i = 0; i < last; i++)
+    assert.equal(pick(lines[i]), pick(native.lines[i]), 'frame ' + (i + 1) + ' differs');
+  assert.deepEqual(page.errors, []);
+  assert.ok(+menu[F.frame] > 0);
+  fs.rmSync(native.dir, { recursive: true, force: true });
+});
+
+// A 24-bit BMP as SDL_SaveBMP writes it: { w, h, at(x, y) -> [r, g, b] }.
+function readBmp(file) {
+  const b = fs.readFileSync(file);
+  const offset = b.readUInt32LE(10), w = b.readInt32LE(18), hh = b.readInt32LE(22);
+  const bpp = b.readUInt16LE(28), h = Math.abs(hh), stride = Math.ceil((w * bpp) / 32) * 4;
+  assert.ok(bpp === 24 || bpp === 32, 'BMP of ' + bpp + ' bits');
+  return {
+    w, h,
+    at(x, y) {
+      const row = hh > 0 ? h - 1 - y : y, p = offset + row * stride + x * (bpp / 8);
+      return [b[p + 2], b[p + 1], b[p]];
+    },
+  };
+}
+
+test('the page at a fixed frame shows what the native game shows then, but for the 32-bit colours', async () => {
+  const frame = 60;  // the menu, its entries drawn over the intro picture
+  const page = await h.openGame(browser, server.url, 'trace=1&hold=' + frame);
+  await h.waitFor(page, 'frame ' + frame, (l) => +l[F.frame] === frame);
+  const web = await canvasPixels(page);
+  const native = h.nativeTrace(frame + ' shot shot.bmp\n' + frame + ' end\n');
+  const shot = readBmp(path.join(native.dir, 'shot.bmp'));
+  assert.equal(web.w, shot.w);
+  assert.equal(web.h, shot.h);
+  // The native display has 16 bits a pixel (5, 6 and 5 bits a colour), the
+  // canvas 8 bits a colour: each native colour must be the canvas's colour
+  // cut to its bits, give or take one step of those bits.
+  const steps = [8, 4, 8];
+  let worst = 0, off = 0;
+  for (let y = 0; y < web.h; y++)
+    for (let x = 0; x < web.w; x++) {
+      const n = shot.at(x, y), p = (y * web.w + x) * 4;
+      for (let c = 0; c < 3; c++) {
+        const d = Math.abs(Math.floor(web.data[p + c] / steps[c]) - Math.floor(n[c] / steps[c]));
+        worst = Math.max(worst, d);
+        if (d > 1) off++;
+      }
+    }
+  fs.rmSync(native.dir, { recursive: true, force: true });
+  assert.equal(off, 0, off + ' colour values differ by more than a step (worst ' + worst + ' steps)');
+});
