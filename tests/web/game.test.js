@@ -123,3 +123,78 @@ test('the page at a fixed frame shows what the native game shows then, but for t
   fs.rmSync(native.dir, { recursive: true, force: true });
   assert.equal(off, 0, off + ' colour values differ by more than a step (worst ' + worst + ' steps)');
 });
+
+// Page coordinates of a point of the canvas, however the page scaled it.
+async function pageXY(page, x, y) {
+  const r = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
+    return { x: b.x, y: b.y, sx: b.width / c.width, sy: b.height / c.height };
+  });
+  return [r.x + (x + 0.5) * r.sx, r.y + (y + 0.5) * r.sy];
+}
+
+test('the touch profile: its own media at 240 x 320, scaled by whole steps; a tap on the menu ' +
+     'starts a game and a tap on the pad moves the piece', async () => {
+  const context = await browser.newContext({ viewport: { width: 500, height: 700 }, hasTouch: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(server.url + 'index.html?profile=pocketpc&trace=1');
+  await h.waitFor(page, 'the menu', inMenu);
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
+    return [c.width, c.height, b.width, b.height, document.documentElement.scrollHeight];
+  });
+  assert.deepEqual(box, [240, 320, 480, 640, 700], 'canvas, its size on the page, no scrolling');
+  await page.touchscreen.tap(...(await pageXY(page, 80, 26)));  // "New game"
+  const start = await h.waitFor(page, 'level 1 in play', inPlay(1));
+  assert.equal(h.solution(1)[0], 'U');
+  await page.touchscreen.tap(...(await pageXY(page, 116, 264)));  // the pad's up arrow
+  const moved = await h.waitFor(page, 'a move up', (l) => inPlay(1)(l) && +l[F.undo] === 1);
+  assert.equal(+moved[F.x], +start[F.x]);
+  assert.equal(+moved[F.y], +start[F.y] - 24, 'one cell (24 pixels at scale 1) up');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('audio waits for the first key, then runs, and the mixer is not silent while a level plays', async () => {
+  // A browser of its own, and no script run in the page before the check:
+  // playwright's evaluate counts as a user gesture, which lets audio start.
+  const fresh = await h.launch();
+  const context = await fresh.newContext({ viewport: { width: 480, height: 640 } });
+  // Every block the game's mixer hands to Web Audio, and its loudest sample.
+  await context.addInitScript(() => {
+    window.audioBlocks = 0;
+    window.audioPeak = 0;
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      if (window.audioBlocks++ === 0) console.log('first audio block');
+      for (let c = 0; this.buffer && c < this.buffer.numberOfChannels; c++)
+        for (const v of this.buffer.getChannelData(c)) window.audioPeak = Math.max(window.audioPeak, Math.abs(v));
+      return start.apply(this, args);
+    };
+  });
+  const page = await context.newPage();
+  page.errors = [];
+  const queued = page.waitForEvent('console', { predicate: (m) => m.text() === 'first audio block',
+                                                timeout: 120000 });
+  await page.goto(server.url + 'index.html?trace=1');
+  await queued;
+  await page.waitForTimeout(500);  // more blocks would come now if the mixer ran ahead
+  const before = await page.evaluate(() => [SDL.audioContext.state, window.audioBlocks,
+                                            SDL.audio.numSimultaneouslyQueuedBuffers]);
+  assert.equal(before[0], 'suspended', 'no sound before the player has pressed anything');
+  // Nothing is lost meanwhile: the mixer has only filled the blocks queued for the start.
+  assert.ok(before[1] <= before[2], before[1] + ' blocks mixed before the first key');
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => SDL.audioContext.state === 'running');
+  await h.waitFor(page, 'level 1 in play', inPlay(1));
+  await page.evaluate(() => { window.audioPeak = 0; window.audioBlocks = 0; });
+  await page.keyboard.press(h.arrowOf[h.solution(1)[0]]);  // a step sound over the music
+  await h.waitFor(page, 'a move', (l) => inPlay(1)(l) && +l[F.undo] === 1);
+  await page.waitForFunction(() => window.audioBlocks > 20);
+  const peak = await page.evaluate(() => window.audioPeak);
+  assert.ok(peak > 0.02, 'loudest sample ' + peak);
+  await fresh.close();
+});

@@ -80,8 +80,11 @@ function nativeTrace(scriptText) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindle-web-'));
   const script = path.join(dir, 'script.txt'), out = path.join(dir, 'trace.txt');
   fs.writeFileSync(script, scriptText);
-  execFileSync(path.join(root, 'build', 'quindle'),
-               ['--media', path.join(root, 'build', 'media_desktop'), '--script', script, '--trace', out],
+  // A copy of the media without the player's files, as the page starts.
+  const media = path.join(dir, 'media');
+  fs.cpSync(path.join(root, 'build', 'media_desktop'), media, { recursive: true });
+  for (const own of ['opt.tll', 'cont.tll']) fs.rmSync(path.join(media, own), { force: true });
+  execFileSync(path.join(root, 'build', 'quindle'), ['--media', media, '--script', script, '--trace', out],
                { cwd: dir, env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
                  stdio: 'ignore' });
   const lines = fs.readFileSync(out, 'utf8').split('\n').filter((l) => l).map((l) => l.split(' '));
