@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #endif
 #include "platform/web.h"
+#include <sys/stat.h>
 #include "platform/clock.h"
 
 #ifndef __EMSCRIPTEN__
@@ -41,6 +42,10 @@ void run_main_loop(bool (*frame)(), void (*finish)()) {
 void save_written() {}
 
 #else  // __EMSCRIPTEN__: the browser
+
+// The browser's C library starts with the umask 0777, under which a saved
+// file gets no permissions at all and cannot be read back: a desktop's usual one.
+[[maybe_unused]] static const mode_t desktop_umask = umask(022);
 
 Uint8 window_state() {
   int hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; });
@@ -120,15 +125,7 @@ void run_main_loop(bool (*frame)(), void (*finish)()) {
 #endif
 
 void save_written() {
-  // Durable once IndexedDB has it: the page counts finished copies for tests.
-  EM_ASM({
-    Module.savesPending = (Module.savesPending || 0) + 1;
-    FS.syncfs(false, function(err) {
-      Module.savesPending--;
-      if (err) console.error('Could not store the saves: ' + err);
-      else Module.savesDone = (Module.savesDone || 0) + 1;
-    });
-  });
+  EM_ASM({ if (Module.storeSaves) Module.storeSaves(); });
 }
 
 #endif

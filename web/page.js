@@ -17,7 +17,7 @@
 
   var canvas = document.getElementById('canvas');
   var status = document.getElementById('status');
-  var args = ['--media', '/media/'];
+  var args = ['--media', '/media/', '--data', '/save/'];
   if (query.get('trace')) args.push('--trace', '/tmp/trace.txt', '--record', '/tmp/record.txt', '--seed', '1');
 
   // The largest whole scale that fits the window, else the fraction that
@@ -61,6 +61,24 @@
         Module.removeRunDependency('saves');
       });
     }],
+    // Called by the game after it replaced a save file: the save folder goes
+    // to IndexedDB, one copy at a time (two at once can trip over each other's
+    // temporary files); savesDone counts the copies made, for tests.
+    savesDone: 0,
+    savesWaiting: 0,
+    storeSaves: function () {
+      Module.savesWaiting++;
+      if (Module.storing) return;
+      Module.storing = true;
+      var taken = Module.savesWaiting;
+      Module.FS.syncfs(false, function (err) {
+        Module.storing = false;
+        Module.savesWaiting -= taken;
+        if (err) console.error('Could not store the saves: ' + err);
+        else Module.savesDone++;
+        if (Module.savesWaiting > 0) { Module.savesWaiting--; Module.storeSaves(); }
+      });
+    },
     onRuntimeInitialized: function () { status.style.display = 'none'; canvas.focus(); }
   };
 

@@ -82,6 +82,28 @@ test('intro, menu, a new game, level 1 solved with the solver\'s moves, level 2\
   fs.rmSync(native.dir, { recursive: true, force: true });
 });
 
+test('the level reached survives a reload: "Continue" then starts it', async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
+  const page = await context.newPage();
+  page.errors = [];
+  await page.goto(server.url + 'index.html?trace=1');
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.keyboard.press('Enter');
+  await playLevel(page, 1);
+  // The game wrote cont.tll when level 1 was won; the page copies it to IndexedDB.
+  await page.waitForFunction(() => Module.savesDone > 0 && !Module.storing && Module.savesWaiting === 0);
+  await page.reload();
+  const menu = await h.waitFor(page, 'the menu after the reload', inMenu);
+  assert.equal(+menu[F.level], 2, 'the level read back at start-up');
+  await page.keyboard.press('ArrowDown');  // "Continue", the second entry
+  await h.waitFor(page, 'a frame', (l) => +l[F.frame] >= +menu[F.frame] + 3);
+  await page.keyboard.press('Enter');
+  const started = await h.waitFor(page, 'a level', (l) => l[F.screen] === 'gra');
+  assert.equal(+started[F.level], 2);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 // A 24-bit BMP as SDL_SaveBMP writes it: { w, h, at(x, y) -> [r, g, b] }.
 function readBmp(file) {
   const b = fs.readFileSync(file);
