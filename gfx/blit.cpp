@@ -26,7 +26,7 @@ Kind kind_of(SDL_Surface* from, SDL_Surface* onto) {
     return BY_SDL;
   // Run-length pictures have no plain pixels; hardware ones are SDL's to draw.
   if ((from->flags | onto->flags) & (SDL_HWSURFACE | SDL_RLEACCEL | SDL_RLEACCELOK)) return BY_SDL;
-  if (from->offset || onto->offset || from->locked || onto->locked) return BY_SDL;
+  if (surface_offset(from) || surface_offset(onto) || from->locked || onto->locked) return BY_SDL;
   bool keyed = from->flags & SDL_SRCCOLORKEY;
   // A per-surface alpha of 255 blits as none; a per-pixel alpha is SDL's.
   bool alpha = (from->flags & SDL_SRCALPHA) && (surface_alpha(from) != SDL_ALPHA_OPAQUE || f->Amask);

@@ -15,12 +15,14 @@ Uint8 window_state() { return SDL_GetAppState(); }
 void iconify_window() { SDL_WM_IconifyWindow(); }
 
 bool surface_needs_lock(SDL_Surface* s) {
-  return s->offset != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
+  return surface_offset(s) != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
 }
 
 bool direct_pixel_paths() { return true; }
 
 Uint8 surface_alpha(const SDL_Surface* s) { return s->format->alpha; }
+
+int surface_offset(const SDL_Surface* s) { return s->offset; }
 
 Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
 
@@ -60,6 +62,8 @@ bool direct_pixel_paths() { return false; }
 
 // Only the desktop's direct paths ask, and those the browser never takes.
 Uint8 surface_alpha(const SDL_Surface*) { return SDL_ALPHA_OPAQUE; }
+
+int surface_offset(const SDL_Surface*) { return 0; }
 
 Uint32 surface_colorkey(const SDL_Surface*) { return 0; }
 

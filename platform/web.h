@@ -27,6 +27,10 @@ bool direct_pixel_paths();
 Uint8 surface_alpha(const SDL_Surface* s);
 Uint32 surface_colorkey(const SDL_Surface* s);
 
+// SDL 1.2's offset of a surface's pixels (set for hardware surfaces); the
+// browser's SDL has no such field, and 0 there.
+int surface_offset(const SDL_Surface* s);
+
 // A layer of the display's format (SDL_DisplayFormat of the display).
 SDL_Surface* display_layer(SDL_Surface* display);
 
