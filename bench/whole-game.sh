@@ -20,7 +20,7 @@ BUILD=${1:-build}
 BIN=$BUILD/quindle
 SOLVER=$BUILD/tools/solver
 [ -x "$BIN" ] && [ -x "$SOLVER" ] || { echo "Build first (make): no $BIN or $SOLVER" >&2; exit 1; }
-[ -d "$BUILD/media_tall" ] || cmake --build "$BUILD" --target media_tall >/dev/null
+cmake --build "$BUILD" --target media_tall >/dev/null  # the 800 x 600 media, kept up to date
 SECONDS_IDLE=${SECONDS_IDLE:-30}
 WORK=$(mktemp -d /tmp/quindle-bench.XXXXXX)
 XPID=""

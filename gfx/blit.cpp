@@ -8,6 +8,9 @@
 #include "gfx/blit.h"
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "platform/web.h"
 
 namespace {
@@ -98,6 +101,36 @@ inline Uint32 blended_value(Uint32 s, Uint32 d, unsigned a, const SDL_PixelForma
   return f->BytesPerPixel == 2 ? (Uint16)out : out;
 }
 
+// The keyed copy of a row several pixels at a time, without a branch per
+// pixel (glyph edges would mispredict them); returns how many it copied.
+int keyed_run(const Uint8* s, Uint8* d, int w, int bpp, Uint32 key, const SDL_PixelFormat* f) {
+  int x = 0;
+#ifdef __SSE2__
+  if (bpp == 2) {
+    __m128i k = _mm_set1_epi16((short)key);
+    for (; x + 8 <= w; x += 8) {
+      __m128i S = _mm_loadu_si128((const __m128i*)(s + 2 * x));
+      __m128i D = _mm_loadu_si128((const __m128i*)(d + 2 * x));
+      __m128i m = _mm_cmpeq_epi16(S, k);
+      _mm_storeu_si128((__m128i*)(d + 2 * x), _mm_or_si128(_mm_and_si128(m, D), _mm_andnot_si128(m, S)));
+    }
+  } else {
+    __m128i k = _mm_set1_epi32((int)key);
+    __m128i keep = _mm_set1_epi32((int)(f->Rmask | f->Gmask | f->Bmask));
+    for (; x + 4 <= w; x += 4) {
+      __m128i S = _mm_loadu_si128((const __m128i*)(s + 4 * x));
+      __m128i D = _mm_loadu_si128((const __m128i*)(d + 4 * x));
+      __m128i m = _mm_cmpeq_epi32(S, k);
+      __m128i v = _mm_andnot_si128(m, _mm_and_si128(S, keep));
+      _mm_storeu_si128((__m128i*)(d + 4 * x), _mm_or_si128(_mm_and_si128(m, D), v));
+    }
+  }
+#else
+  (void)s, (void)d, (void)w, (void)bpp, (void)key, (void)f;
+#endif
+  return x;
+}
+
 void draw_rows(Kind kind, SDL_Surface* from, int sx, int sy, SDL_Surface* onto, int dx, int dy,
                int w, int h) {
   const SDL_PixelFormat* f = from->format;
@@ -112,7 +145,9 @@ void draw_rows(Kind kind, SDL_Surface* from, int sx, int sy, SDL_Surface* onto, 
       memcpy(d, s, (size_t)w * bpp);
       continue;
     }
-    for (int x = 0; x < w; ++x, s += bpp, d += bpp) {
+    int x = kind == KEYED ? keyed_run(s, d, w, bpp, key, f) : 0;
+    s += x * bpp, d += x * bpp;
+    for (; x < w; ++x, s += bpp, d += bpp) {
       Uint32 v = read_pixel(s, bpp);
       if (v == key) continue;
       write_pixel(d, bpp, kind == KEYED ? keyed_value(v, f)
