@@ -354,7 +354,7 @@ struct Rater {
   std::unordered_map<uint64_t, Rating> memo;
   long long dead = 0, max_states = 0;
   bool overflow = false, paired = true;
-  int deepest_trap = 0;
+  int deepest_trap = 0, deepest_jump_trap = -1;
 
   Rating eval(const PlayState& s, int depth) {
     Rating result;
@@ -366,9 +366,13 @@ struct Rater {
     // no longer be entered or left (the solver's cuts), or no move at all.
     if (depth >= SOLUTION_MAX || hopeless(s, paired)) return result;
     Rating child[4];
+    bool jump[4];
     int legal = 0, good = 0, lost_hidden = -1;
     for (int d : kDirections) {
       if (!move_legal(&s, d)) continue;
+      int dx, dy;
+      direction_step(d, &dx, &dy);
+      jump[legal] = is_teleport(s.board[s.px + dx][s.py + dy]);
       PlayState next = s;
       apply_move(&next, d);
       uint64_t key = hash_state(next);
@@ -400,6 +404,9 @@ struct Rater {
       return result;
     }
     if (lost_hidden > deepest_trap) deepest_trap = lost_hidden;
+    for (int i = 0; i < legal; i++)
+      if (jump[i] && child[i].solutions == 0 && child[i].hidden > deepest_jump_trap)
+        deepest_jump_trap = child[i].hidden;
     for (int i = 0; i < legal; i++) {
       if (child[i].solutions == 0) continue;
       result.moves += child[i].moves / good;
@@ -546,6 +553,7 @@ bool rate_level(const Board level, LevelRating* rating, long long max_states) {
   rating->random_success = all.success;
   rating->dead_end_share = rating->states ? (double)rater.dead / rating->states : 0;
   rating->trap_depth = rater.deepest_trap;
+  rating->jump_trap_depth = rater.deepest_jump_trap;
   rating->moves = all.moves;
   if (all.moves > 0) rating->forced_share = all.forced / all.moves;
   rating->decisions = all.decisions;
@@ -713,9 +721,11 @@ int PositionSearch::run(long long budget) {
 }
 
 void format_level_figures(const LevelRating& g, char* out, int size) {
+  char jumps[16] = "none";
+  if (g.jump_trap_depth >= 0) snprintf(jumps, sizeof jumps, "%d", g.jump_trap_depth);
   snprintf(out, size,
            "moves %.0f, solutions %.0f, forced %.0f%%, decisions %.1f, branching %.1f, "
-           "trap depth %d, human %.1f",
+           "trap depth %d, at a jump %s, human %.1f",
            g.moves, g.solutions, 100 * g.forced_share, g.decisions, g.branching, g.trap_depth,
-           g.human);
+           jumps, g.human);
 }

@@ -70,6 +70,9 @@ struct LevelRating {
   // position, the most moves that can still be played before the loss shows
   // (a cell cut off, a cell that can no longer be entered or left, or no move).
   int trap_depth;
+  // The same over losing moves into a teleport only (-1 without any): undo
+  // cannot mend a jump, so these should show at once.
+  int jump_trap_depth;
   // A player who picks at random among the moves that keep the level winnable,
   // in expected values: moves made, the share of them with no other legal
   // move, decisions (positions where a legal move loses), legal moves at a
@@ -84,7 +87,8 @@ struct LevelRating {
   char trap_line[SOLUTION_MAX + 1];
 };
 // The figures a level's design states beside it, as one line: "moves 12,
-// solutions 2, forced 67%, decisions 3.0, branching 2.3, trap depth 5, human 7.0".
+// solutions 2, forced 67%, decisions 3.0, branching 2.3, trap depth 5, at a
+// jump none, human 7.0" (at a jump: the trap depth of losing teleport moves).
 void format_level_figures(const LevelRating& rating, char* out, int size);
 // Searches the whole space of a level (sound pruning only) to rate it.
 bool rate_level(const Board level, LevelRating* rating, long long max_states = 4000000);

@@ -157,8 +157,8 @@ std::vector<std::string> stated_figures() {
 
 TEST_F(ShippedLevels, TrapsAreFairAndTheFiguresTrue) {
   // A losing move may hide at most 10 moves in levels 1-20 and 15 in 21-30
-  // before the loss shows; the figures written beside each level are the
-  // solver's.
+  // before the loss shows, and one into a teleport (which undo cannot mend)
+  // at most 5; the figures written beside each level are the solver's.
   ASSERT_EQ(count, LEVEL_COUNT);
   std::vector<std::string> figures = stated_figures();
   ASSERT_EQ(figures.size(), (size_t)LEVEL_COUNT);
@@ -167,6 +167,7 @@ TEST_F(ShippedLevels, TrapsAreFairAndTheFiguresTrue) {
     static LevelRating g;
     ASSERT_TRUE(rate_level(levels[l].cells, &g));
     EXPECT_LE(g.trap_depth, l < 20 ? 10 : 15) << "deepest trap: " << g.trap_line;
+    EXPECT_LE(g.jump_trap_depth, 5);
     EXPECT_DOUBLE_EQ(g.moves, results[l].length);
     char line[160];
     format_level_figures(g, line, sizeof line);

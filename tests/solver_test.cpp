@@ -376,8 +376,20 @@ TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
   ASSERT_TRUE(rate_level(b, &g));
   EXPECT_EQ(g.trap_depth, 0);
   EXPECT_EQ(g.trap_at, -1);
+  EXPECT_EQ(g.jump_trap_depth, -1);
   EXPECT_DOUBLE_EQ(g.decisions, 0);
   EXPECT_DOUBLE_EQ(g.forced_share, 1);
+  // The teleport beside the start is the exit, not a shortcut: taken first it
+  // lands beside the 1s with the goal already out of reach, which shows at
+  // once.
+  const char* exit_teleport[] = {"SAG", "1..", "1a."};
+  board_from(exit_teleport, 3, b);
+  ASSERT_TRUE(rate_level(b, &g));
+  EXPECT_DOUBLE_EQ(g.solutions, 1);
+  EXPECT_DOUBLE_EQ(g.decisions, 1);
+  EXPECT_EQ(g.trap_depth, 0);
+  EXPECT_EQ(g.jump_trap_depth, 0);
+  EXPECT_STREQ(g.trap_line, "R");
   // Either order of the two arms wins: the first move is forced, and at the 3
   // the goal is still closed, so up or down is a free choice, not a decision.
   const char* plus[] = {".1.", "S3G", ".1."};

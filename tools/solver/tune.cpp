@@ -5,6 +5,7 @@
 // brings the hidden-trap depth down to the cap while keeping the level
 // solvable and as hard for a person as possible; repeats for R rounds (3) or
 // until the cap is met, printing each step as a design block to judge by eye.
+// --jump-cap J also holds losing moves into a teleport to J hidden moves.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +28,18 @@ bool score(const Board cells, Scored* out) {
   return rate_level(cells, &out->rating, 2000000);
 }
 
-// Better: within the cap beats above it; above it, shallower; then harder.
+int jump_cap = 99;  // --jump-cap: the same for losing moves into a teleport
+
+// Moves by which a level's traps pass their caps.
+int excess(const Scored& s, int cap) {
+  int over = s.rating.trap_depth > cap ? s.rating.trap_depth - cap : 0;
+  if (s.rating.jump_trap_depth > jump_cap) over += s.rating.jump_trap_depth - jump_cap;
+  return over;
+}
+
+// Better: nearer the caps, then harder for a person.
 bool better(const Scored& a, const Scored& b, int cap) {
-  bool ain = a.rating.trap_depth <= cap, bin = b.rating.trap_depth <= cap;
-  if (ain != bin) return ain;
-  if (!ain && a.rating.trap_depth != b.rating.trap_depth)
-    return a.rating.trap_depth < b.rating.trap_depth;
+  if (excess(a, cap) != excess(b, cap)) return excess(a, cap) < excess(b, cap);
   return a.rating.human > b.rating.human;
 }
 
@@ -40,8 +47,8 @@ void show(const Scored& s, const char* what) {
   char rows[111];
   format_design_rows(s.cells, rows);
   const LevelRating& g = s.rating;
-  printf("# %s: human %.1f, trap %d, moves %.0f, forced %.0f%%, decisions %.1f, solutions %.0f\n%s\n",
-         what, g.human, g.trap_depth, g.moves, 100 * g.forced_share, g.decisions, g.solutions,
+  printf("# %s: human %.1f, trap %d, jump trap %d, moves %.0f, forced %.0f%%, decisions %.1f, solutions %.0f\n%s\n",
+         what, g.human, g.trap_depth, g.jump_trap_depth, g.moves, 100 * g.forced_share, g.decisions, g.solutions,
          rows);
 }
 
@@ -54,6 +61,7 @@ int tune_main(int argc, char** argv) {
     if (!strcmp(argv[i], "--level")) level = atoi(argv[i + 1]);
     else if (!strcmp(argv[i], "--cap")) cap = atoi(argv[i + 1]);
     else if (!strcmp(argv[i], "--rounds")) rounds = atoi(argv[i + 1]);
+    else if (!strcmp(argv[i], "--jump-cap")) jump_cap = atoi(argv[i + 1]);
     else {
       fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -76,7 +84,7 @@ int tune_main(int argc, char** argv) {
     return 1;
   }
   show(best, "as it is");
-  for (int round = 0; round < rounds && best.rating.trap_depth > cap; round++) {
+  for (int round = 0; round < rounds && excess(best, cap) > 0; round++) {
     Scored round_best = best;
     int tried = 0;
     bool found = false;
@@ -135,5 +143,5 @@ int tune_main(int argc, char** argv) {
     snprintf(what, sizeof what, "round %d", round + 1);
     show(best, what);
   }
-  return best.rating.trap_depth <= cap ? 0 : 1;
+  return excess(best, cap) == 0 ? 0 : 1;
 }
