@@ -22,6 +22,7 @@
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/pad.h"
+#include "platform/desktop.h"
 #include "platform/web.h"
 #include "platform/paths.h"
 #include "res/sound.h"
@@ -246,8 +247,7 @@ static bool main_loop_frame() {
   frame_times_begin();
   script_before_poll(script_frame);
   poll_input();
-  if (window_state() == (SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE))
-    restore_after_minimize();
+  if (app_in_front(window_state())) restore_after_minimize();
   if (!suspended) run_screen_handler();
   update_window_title();
   frame_times_end(script_frame);

@@ -7,6 +7,7 @@
 #include "app/pacer.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "platform/desktop.h"
 #include "platform/keys.h"
 #include "platform/pad.h"
 
@@ -104,7 +105,9 @@ void poll_input() {
     input_handled();
   }
   SDL_Event event;
-  if (!SDL_PollEvent(&event)) return;
+  do {
+    if (!SDL_PollEvent(&event)) return;
+  } while (passes_by(event));  // what the game never uses costs it no frame
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       record_event(script_frame, event.type, 0, event.button.x, event.button.y);
@@ -139,6 +142,6 @@ void poll_input() {
       running = false;  // closing the window ends the game as "Exit" does
       break;
     default:
-      break;  // motion, focus and the rest are not the game's business
+      break;  // the rest is not the game's business
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "gfx/blit.h"
+#include "platform/desktop.h"
 #include "platform/web.h"
 #include "res/sound.h"
 
@@ -17,10 +18,12 @@ int video_depth(int display_bpp) {
   return 16;
 }
 
-int video_mode_height(int width, int height, int current_w, int current_h) {
+int video_mode_height(int width, int height, int current_w, int current_h, bool full_screen) {
   // A square display gets a square mode; a display that reports no size
-  // (the dummy driver says 0 x 0) is no square display.
-  if (current_w > 0 && current_w == current_h) return width;
+  // (the dummy driver says 0 x 0) is no square display. The current size is
+  // the desktop's, which says nothing about a window on it: a window keeps
+  // the size asked for.
+  if (full_screen && current_w > 0 && current_w == current_h) return width;
   return height;
 }
 
@@ -62,10 +65,11 @@ void open_video(const char* caption, int width, int height, int full_screen) {
   // flip would have to convert.
   const SDL_VideoInfo* info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
   int depth = info ? video_depth(info->vfmt->BitsPerPixel) : 0;
-  if (info) screen_height = video_mode_height(screen_width, screen_height, info->current_w,
-                                              info->current_h);
-
   Uint32 flags = first_mode_flags(full_screen);
+  if (info)
+    screen_height = video_mode_height(screen_width, screen_height, info->current_w,
+                                      info->current_h, (flags & SDL_FULLSCREEN) != 0);
+
   // Without a video subsystem SDL 1.2 cannot even be asked (it would crash);
   // SDL_SetVideoMode below then fails with SDL's reason.
   if (SDL_WasInit(SDL_INIT_VIDEO) &&
@@ -87,6 +91,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
       exit(1);
     }
   }
+  keep_unused_events_out();
   SDL_WM_SetCaption(caption, nullptr);
 }
 
@@ -104,6 +109,7 @@ void reopen_video(const char* caption, int full_screen) {
             mode_depth, SDL_GetError());
     exit(1);
   }
+  keep_unused_events_out();
   SDL_WM_SetCaption(caption, nullptr);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
 }

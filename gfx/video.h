@@ -20,11 +20,12 @@ void unlock_surface(SDL_Surface* surface);
 
 // The choices open_video makes, apart so they can be checked on any machine:
 // the depth for the display's reported bits per pixel (8 or less: 16, with a
-// message), the height of the mode for the display's current size, and the
-// flags of the first mode for the FullScreen option.
+// message), the height of the mode for the display's current size (square
+// only when a square display is taken over full screen), and the flags of
+// the first mode for the FullScreen option.
 int video_depth(int display_bpp);
 // SDL_SetVideoMode; a depth of 0 takes the display's own (8 bits or less
 // opened again at 16, with the message). Later re-openings keep the depth.
 SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags);
-int video_mode_height(int width, int height, int current_w, int current_h);
+int video_mode_height(int width, int height, int current_w, int current_h, bool full_screen);
 Uint32 first_mode_flags(int full_screen);

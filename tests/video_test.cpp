@@ -20,17 +20,21 @@ TEST(VideoChoices, DepthFromTheDisplay) {
   }
 }
 
-TEST(VideoChoices, OnlyASquareDisplayMakesTheModeSquare) {
-  struct Case { int w, h, cur_w, cur_h, height; } cases[] = {
-      {240, 320, 240, 240, 240},  // square display
-      {240, 320, 320, 240, 320},  // landscape display: the request stays
-      {240, 320, 240, 320, 320},
-      {480, 640, 1920, 1080, 640},
-      {240, 320, 0, 0, 320},      // unknown size (dummy driver): not square
-      {800, 600, 600, 600, 800}};
+TEST(VideoChoices, OnlyASquareDisplayTakenOverFullScreenMakesTheModeSquare) {
+  struct Case { int w, h, cur_w, cur_h; bool full; int height; } cases[] = {
+      {240, 320, 240, 240, true, 240},     // square display, full screen
+      {240, 320, 320, 240, true, 320},     // landscape display: the request stays
+      {240, 320, 240, 320, true, 320},
+      {480, 640, 1920, 1080, true, 640},
+      {240, 320, 0, 0, true, 320},         // unknown size (dummy driver): not square
+      {800, 600, 600, 600, true, 800},
+      // A window on a square desktop keeps the size asked for.
+      {480, 640, 1200, 1200, false, 640},
+      {240, 320, 240, 240, false, 320},
+      {800, 600, 600, 600, false, 600}};
   for (const Case& c : cases)
-    EXPECT_EQ(video_mode_height(c.w, c.h, c.cur_w, c.cur_h), c.height)
-        << c.cur_w << "x" << c.cur_h;
+    EXPECT_EQ(video_mode_height(c.w, c.h, c.cur_w, c.cur_h, c.full), c.height)
+        << c.cur_w << "x" << c.cur_h << (c.full ? " full screen" : " window");
 }
 
 TEST(VideoChoices, FirstModeIsFullScreenOnlyWhenAsked) {
