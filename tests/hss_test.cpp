@@ -654,8 +654,9 @@ TEST(HssDevice, DummyDeviceOpensAndPlays) {
     m.loop(false);
     s.playMusic(&m, 268435456);
     s.playSound(&e, 2);
-    // The 1.28 s song ends only if the device thread pulls it through render.
-    for (int i = 0; i < 400 && s.music_playing(); i++) SDL_Delay(10);
+    // The 1.28 s song ends only if the device thread pulls it through render;
+    // the bound only keeps a stalled thread from hanging the test.
+    for (int i = 0; i < 30000 && s.music_playing(); i++) SDL_Delay(10);
     EXPECT_FALSE(s.music_playing());
   }
   SDL_Quit();

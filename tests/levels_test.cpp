@@ -36,19 +36,15 @@ class ShippedLevels : public ::testing::Test {
   static LevelDesign levels[LEVEL_COUNT];
   static int count;
   static SolveResult results[LEVEL_COUNT];
-  static double seconds;
   static void SetUpTestSuite() {
     char err[256] = "";
     ASSERT_TRUE(read_design_file(kDesigns, levels, LEVEL_COUNT, &count, err, sizeof err)) << err;
-    clock_t begun = clock();
     for (int l = 0; l < count; l++) solve_level(levels[l].cells, &results[l]);
-    seconds = (double)(clock() - begun) / CLOCKS_PER_SEC;
   }
 };
 LevelDesign ShippedLevels::levels[LEVEL_COUNT];
 int ShippedLevels::count = 0;
 SolveResult ShippedLevels::results[LEVEL_COUNT];
-double ShippedLevels::seconds = 0;
 
 TEST_F(ShippedLevels, ThirtyWellFormedLevels) {
   ASSERT_EQ(count, LEVEL_COUNT);
@@ -71,7 +67,7 @@ TEST_F(ShippedLevels, ThirtyWellFormedLevels) {
   }
 }
 
-TEST_F(ShippedLevels, EveryLevelIsSolvedWithinASecondInAll) {
+TEST_F(ShippedLevels, EveryLevelIsSolvedWithinTheStateLimit) {
   ASSERT_EQ(count, LEVEL_COUNT);
   for (int l = 0; l < count; l++) {
     SCOPED_TRACE("level " + std::to_string(l + 1));
@@ -81,9 +77,7 @@ TEST_F(ShippedLevels, EveryLevelIsSolvedWithinASecondInAll) {
     EXPECT_EQ(replay_moves(levels[l].cells, results[l].moves, &complete), results[l].length);
     EXPECT_TRUE(complete);
   }
-  // Sanitizer builds run several times slower; the figure is for a plain build.
-  EXPECT_LT(seconds, 5.0);
-  printf("thirty levels solved in %.3f s\n", seconds);
+  // How long the solver takes is measured by the benchmark BM_solve_shipped_levels.
 }
 
 TEST_F(ShippedLevels, MechanicsComeInOneAtATime) {

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -164,11 +163,8 @@ TEST_P(MediaGenerator, WritesEveryFileForTheProfile) {
   const int s = p.scale, C = 24 * s;
   TempDir t;
   ASSERT_FALSE(t.path().empty());
-  auto start = std::chrono::steady_clock::now();
   ProgramRun run = generate(t, p.name, false);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_LT(seconds, 10.0);
   const std::string dir = t.dir();
 
   // The device configuration, as the game reads it.

@@ -323,26 +323,10 @@ TEST(Program, NoUsableVideoModeEndsWithNonZeroStatus) {
 TEST(Program, QuitRequestEndsInOrder) {
   TempMedia media;
   std::string trace = media.root() + "/trace.txt";
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    alarm(120);
-    execl(QUINDLE_BIN, QUINDLE_BIN, "--media", media.dir().c_str(), "--trace", trace.c_str(),
-          (char*)nullptr);
-    _exit(127);
-  }
+  BackgroundRun run({"--media", media.dir(), "--trace", trace}, media.root());
   // Played in real time: wait until it runs its frames, then ask it to quit.
-  for (int i = 0; i < 600 && parse_trace(read_file_text(trace)).size() < 3; ++i) usleep(50000);
-  EXPECT_GE(parse_trace(read_file_text(trace)).size(), 3u);
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(run.wait_until([&] { return parse_trace(read_file_text(trace)).size() >= 3; }));
+  EXPECT_EQ(run.stop(SIGTERM), 0) << run.err();
 }
 
 TEST(Program, MalformedScriptIsReportedWithItsLineNumber) {
@@ -422,4 +406,24 @@ TEST(TestSupport, AHungRunIsKilledAtItsTimeout) {
   EXPECT_EQ(run.status, -1);
   EXPECT_EQ(run.signal, SIGKILL);
   rmdir(tmpl);
+}
+
+// Playing from the build folder leaves the player's options and progress in
+// build/media; the tests' copies of the media start from the generated files
+// all the same.
+TEST(TestSupport, APlayedBuildFolderChangesNothingTestsSee) {
+  TempMedia played;  // stands in for a build folder: <root>/media
+  played.write("opt.tll", "5 8 0 1 1");  // fades switched off
+  played.write("cont.tll", "7");
+  played.write("cont.tll.Xy12Ab", "9");  // a save cut short
+  TempMedia media(played.root().c_str());
+  EXPECT_TRUE(media.exists("config.tll"));
+  EXPECT_TRUE(media.exists("level.txt"));
+  for (const char* name : {"opt.tll", "cont.tll", "cont.tll.Xy12Ab"})
+    EXPECT_FALSE(media.exists(name)) << name;
+  ProgramRun run = run_program(media, "3 end\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace[0].phase, "faza1") << "the intro runs with fades, the default";
+  EXPECT_EQ(run.trace[0].level, 1) << "no level reached yet";
 }

@@ -3,6 +3,7 @@
 // runs of the program on the dummy audio driver and with no audio device at all.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -455,15 +456,17 @@ TEST(SoundProgram, MusicReachesTheAudioDeviceInRealTime) {
   TempMedia media;
   put_sound_media(media);
   std::string raw = media.root() + "/stream.raw";
-  // One 512-frame buffer every 23 ms is real time at 22050 Hz.
-  // An unscripted run only ends from the menu: it is killed after 3 s.
+  // One 512-frame buffer every 23 ms is real time at 22050 Hz. An unscripted
+  // run only ends from the menu: it is stopped once 2.5 s of sound are out.
   std::string wrapper = audio_wrapper(
       media, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw +
-                 "' SDL_DISKAUDIODELAY=23",
-      "timeout -s KILL 3");
-  run_program_raw({"--media", media.dir()}, media.root(), 20, wrapper.c_str());
+                 "' SDL_DISKAUDIODELAY=23");
+  const size_t second = 4u * 22050;  // 16-bit stereo
+  BackgroundRun run({"--media", media.dir()}, media.root(), {}, wrapper.c_str());
+  run.wait_until([&] { return read_file_text(raw).size() >= second * 5 / 2; });
+  run.stop(SIGKILL);
   std::string bytes = read_file_text(raw);
-  ASSERT_GE(bytes.size(), 4u * 22050) << "less than a second of sound";
+  ASSERT_GE(bytes.size(), second * 5 / 2) << "the sound stopped: " << run.err();
   std::vector<int16_t> stream(bytes.size() / 2);
   memcpy(stream.data(), bytes.data(), stream.size() * 2);
   // What the speaker makes of the intro module at volume 40 over one second.

@@ -25,6 +25,15 @@ std::string read_file_text(const std::string& path) {
 }
 
 
+bool is_players_file(const std::string& name) {
+  for (const char* saved : {"opt.tll", "cont.tll"}) {
+    std::string n = saved;
+    // the file itself, or the temporary copy of a save that was cut short
+    if (name == n || name.compare(0, n.size() + 1, n + ".") == 0) return true;
+  }
+  return false;
+}
+
 TempMedia::TempMedia(const char* build_dir) {
   char pattern[] = "/tmp/quindle-test-XXXXXX";
   if (!mkdtemp(pattern)) {
@@ -34,11 +43,15 @@ TempMedia::TempMedia(const char* build_dir) {
   root_ = pattern;
   dir_ = root_ + "/media/";
   fs::create_directories(dir_);
-  std::error_code ec;
   fs::path source = fs::path(build_dir) / "media";
-  if (build_dir[0] && fs::is_directory(source))
-    fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             ec);
+  if (!build_dir[0] || !fs::is_directory(source)) return;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, ec)) {
+    if (is_players_file(entry.path().filename().string())) continue;
+    fs::copy(entry.path(), fs::path(dir_) / entry.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) break;
+  }
   if (ec) fprintf(stderr, "copying %s: %s\n", source.c_str(), ec.message().c_str());
 }
 
@@ -95,6 +108,33 @@ std::vector<TraceLine> parse_trace(const std::string& text, bool* ok) {
   return lines;
 }
 
+// The child's side of a start: output to files in cwd, optionally as an
+// unprivileged user, SDL's dummy drivers unless env says otherwise, then the
+// program. Never returns.
+[[noreturn]] static void exec_program(const std::vector<std::string>& args, const std::string& cwd,
+                         const char* binary, const std::vector<std::string>& env,
+                         const std::string& out_path, const std::string& err_path,
+                         bool unprivileged = false) {
+  int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+  dup2(out, 1);
+  dup2(err, 2);
+  if (unprivileged && !become_unprivileged()) _exit(126);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const std::string& e : env) {
+    size_t eq = e.find('=');
+    if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(binary));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(binary, argv.data());
+  _exit(127);
+}
+
 ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
                            int timeout_seconds, const char* binary,
                            const std::vector<std::string>& env, bool unprivileged) {
@@ -106,26 +146,7 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
     run.err = "fork failed";
     return run;
   }
-  if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (unprivileged && !become_unprivileged()) _exit(126);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const std::string& e : env) {
-      size_t eq = e.find('=');
-      if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary, argv.data());
-    _exit(127);
-  }
+  if (pid == 0) exec_program(args, cwd, binary, env, out_path, err_path, unprivileged);
   // The parent keeps the time: an alarm in the child would be lost when the test
   // runner ignores SIGALRM, and a hung run must still end.
   int status = 0;
@@ -152,6 +173,44 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
   unlink(err_path.c_str());
   return run;
 }
+
+BackgroundRun::BackgroundRun(const std::vector<std::string>& args, const std::string& cwd,
+                             const std::vector<std::string>& env, const char* binary)
+    : cwd_(cwd) {
+  fflush(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) exec_program(args, cwd, binary, env, cwd + "/.stdout", cwd + "/.stderr");
+  if (pid_ < 0) ended_ = true;
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (!ended_) stop(SIGKILL);
+}
+
+void BackgroundRun::pause_ms(int ms) { usleep(ms * 1000); }
+
+bool BackgroundRun::running() {
+  if (ended_) return false;
+  pid_t done = waitpid(pid_, &status_, WNOHANG);
+  if (done == pid_ || (done < 0 && errno != EINTR)) ended_ = true;
+  return !ended_;
+}
+
+int BackgroundRun::stop(int signal, int guard_seconds) {
+  if (running()) {
+    kill(pid_, signal);
+    wait_until([] { return false; }, guard_seconds);
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      ended_ = true;
+    }
+  }
+  if (pid_ < 0) return -1;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+std::string BackgroundRun::err() const { return read_file_text(cwd_ + "/.stderr"); }
 
 ProgramRun run_program(const TempMedia& media, const std::string& script,
                        const std::vector<std::string>& args, int timeout_seconds,

@@ -2,7 +2,8 @@
 // private copy of the media folder, driven by a script and read back through
 // its per-frame trace.
 //
-//   TempMedia media;                          // copies <build>/media into a fresh temp folder
+//   TempMedia media;                          // copies <build>/media's generated files
+//                                             // into a fresh temp folder
 //   media.write("opt.tll", "3 4");            // overwrite or add any file of the media folder
 //   ProgramRun run = run_program(media, "1 key return\n40 end\n");
 //   EXPECT_EQ(run.status, 0);
@@ -42,8 +43,11 @@ struct TraceLine {
   std::vector<std::string> extra;  // fields that later versions may append
 };
 
-// A temp folder <root> holding <root>/media/, a copy of every file of
-// <build_dir>/media.
+// A temp folder <root> holding <root>/media/, a copy of the files of
+// <build_dir>/media except the player's: the options and the progress that a
+// game played from the build folder leaves there (opt.tll, cont.tll and the
+// temporary files of their saves). Tests start from the generated media and
+// write the settings they need.
 class TempMedia {
  public:
   explicit TempMedia(const char* build_dir = QUINDLE_SUPPORT_BUILD_DIR);
@@ -86,6 +90,51 @@ ProgramRun run_program_raw(const std::vector<std::string>& args, const std::stri
                            int timeout_seconds = 120, const char* binary = QUINDLE_SUPPORT_BIN,
                            const std::vector<std::string>& env = {},
                            bool unprivileged = false);
+
+// A program started in the background, for tests that act on it while it runs
+// in real time (sound reaching a device, events from a real window). Output
+// goes to <cwd>/.stdout and <cwd>/.stderr. It is killed when the object goes.
+//
+//   BackgroundRun run({"--media", media.dir()}, media.root(), {"SDL_VIDEODRIVER=x11"});
+//   ASSERT_TRUE(run.wait_until([&] { return file_has_grown(); }));
+//   int status = run.stop(SIGTERM);   // exit status, -1 when a signal ended it
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::vector<std::string>& args, const std::string& cwd,
+                const std::vector<std::string>& env = {},
+                const char* binary = QUINDLE_SUPPORT_BIN);
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  bool running();  // false once it has ended (the status is then kept)
+  // Polls `done` until it holds, the program ends or `guard_seconds` pass (a
+  // guard against a hang, not a measure: choose it far beyond any real need).
+  // Returns the last value of done().
+  template <class F>
+  bool wait_until(F done, int guard_seconds = 300) {
+    for (long waited_ms = 0; waited_ms < guard_seconds * 1000L; waited_ms += 10) {
+      if (done()) return true;
+      if (!running()) return done();
+      pause_ms(10);
+    }
+    return done();
+  }
+  // Sends `signal` unless it has ended, waits for it (SIGKILL after the guard)
+  // and returns its exit status, -1 when a signal ended it.
+  int stop(int signal, int guard_seconds = 300);
+  std::string err() const;  // its standard error so far
+
+ private:
+  static void pause_ms(int ms);
+  int pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+  std::string cwd_;
+};
+
+// True for a file the game writes into its media folder (see TempMedia).
+bool is_players_file(const std::string& name);
 
 // Parses trace text; sets *ok false when a line has fewer than 13 fields.
 std::vector<TraceLine> parse_trace(const std::string& text, bool* ok = nullptr);
