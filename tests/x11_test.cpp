@@ -1,0 +1,241 @@
+// The game in a real X window (Xvfb), driven with real pointer and keyboard
+// events by xdotool: pointer motion never delays or loses a key or a release,
+// the wheel is no tap, the game resumes after a minimisation wherever the
+// pointer is, and a window on a square desktop keeps its size. Skipped, with
+// a message, where Xvfb or xdotool is missing (scripts/setup installs both).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string find_tool(const char* name) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+    std::string path = std::string(dir) + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "";
+}
+
+// A private X server: Xvfb picks a free display number and tells it.
+class XServer {
+ public:
+  XServer(const std::string& parent, const char* size) {
+    // its own folder, for its output apart from the game's
+    std::string folder = parent + "/x";
+    mkdir(folder.c_str(), 0755);
+    server_ = std::make_unique<BackgroundRun>(
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp",
+                                 "-noreset"},  // no restart when the last client leaves
+        folder, std::vector<std::string>{}, find_tool("Xvfb").c_str());
+    std::string out = folder + "/.stdout";
+    server_->wait_until([&] { return read_file_text(out).find('\n') != std::string::npos; });
+    std::string number = read_file_text(out);
+    if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);
+  }
+  ~XServer() { server_->stop(SIGTERM); }
+  const std::string& display() const { return display_; }  // "" when it did not start
+  // Runs xdotool on this display; returns its standard output.
+  std::string xdotool(const std::string& args) const {
+    std::string cmd = "DISPLAY=" + display_ + " " + find_tool("xdotool") + " " + args;
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<BackgroundRun> server_;
+  std::string display_;
+};
+
+class XWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (find_tool("Xvfb").empty() || find_tool("xdotool").empty())
+      GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both): "
+                      "the tests on a real X window are skipped";
+  }
+
+  // Starts Xvfb and the game in a window on it, unscripted (real time), with
+  // fades off so the menu takes input from the first frame. Returns false
+  // when either did not come up.
+  bool start_game(const char* screen_size = "1024x768x24") {
+    media_.write("opt.tll", "5 8 0 1 1");
+    x_ = std::make_unique<XServer>(media_.root(), screen_size);
+    if (x_->display().empty()) return false;
+    trace_ = media_.root() + "/trace.txt";
+    game_ = std::make_unique<BackgroundRun>(
+        std::vector<std::string>{"--media", media_.dir(), "--trace", trace_}, media_.root(),
+        std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + x_->display()});
+    game_->wait_until([&] {
+      window_ = x_->xdotool("search --name '^Quindle$'");
+      return !window_.empty();
+    });
+    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    if (window_.find('\n') != std::string::npos) window_.resize(window_.find('\n'));
+    if (window_.empty()) return false;
+    x_->xdotool("windowfocus --sync " + window_);
+    return game_->wait_until([&] { return !trace().empty() && trace().back().phase == "faza5"; });
+  }
+  void TearDown() override {
+    if (game_) game_->stop(SIGKILL);
+    game_.reset();
+    x_.reset();
+  }
+
+  std::vector<TraceLine> trace() const { return parse_trace(read_file_text(trace_)); }
+  int last_frame() const {
+    std::vector<TraceLine> t = trace();
+    return t.empty() ? 0 : t.back().frame;
+  }
+  // Waits until the game has run `frames` more frames after `from` (or has ended).
+  void run_frames(int from, int frames) {
+    game_->wait_until([&] { return last_frame() >= from + frames; });
+  }
+  // The first frame from `from` on whose trace line satisfies `pred`, or -1.
+  template <class P>
+  int first_frame(int from, P pred) const {
+    for (const TraceLine& t : trace())
+      if (t.frame >= from && pred(t)) return t.frame;
+    return -1;
+  }
+  // Pointer positions in the window and beyond its right edge, alternating,
+  // so the pointer also keeps leaving and entering the window.
+  std::string wander(int moves) const {
+    std::string cmd;
+    for (int i = 0; i < moves; ++i) {
+      int x = 200 + i % 7, y = 500 + i % 5;
+      if (i % 10 == 9)
+        cmd += " mousemove " + std::to_string(700 + i % 3) + " 300";
+      else
+        cmd += " mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y);
+    }
+    return cmd;
+  }
+
+  TempMedia media_;
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<BackgroundRun> game_;
+  std::string trace_, window_;
+};
+
+// How many frames a key may take to show in the trace once xdotool is done:
+// it is read in the next frame; the rest is slack for a loaded machine. A key
+// held up behind pointer motion came 100 frames late or never.
+const int kPromptly = 10;
+
+bool in_game(const TraceLine& t) { return t.screen == "gra"; }
+
+// 300 moves, some across the window's edge, then Return on "New game": the
+// game starts in the next frame or so. Before, every move took a frame of its
+// own and SDL's queue (127 events) overflowed, so the key came seconds late or
+// never.
+TEST_F(XWindow, PointerMotionNeverDelaysAKey) {
+  ASSERT_TRUE(start_game()) << game_->err();
+  x_->xdotool(wander(300) + " key Return");
+  int sent = last_frame();
+  run_frames(sent, 60);
+  int started = first_frame(0, in_game);
+  ASSERT_NE(started, -1) << "the key was lost";
+  EXPECT_LE(started, sent + kPromptly);
+}
+
+// The button held down while the pointer moves, then released: the release is
+// taken, so the held click does not keep blocking the keys.
+TEST_F(XWindow, ReleaseAfterADragIsTaken) {
+  ASSERT_TRUE(start_game()) << game_->err();
+  x_->xdotool("mousemove --window " + window_ + " 300 600 mousedown 1" + wander(300) +
+              " mouseup 1 key Return");
+  int sent = last_frame();
+  run_frames(sent, 60);
+  int started = first_frame(0, in_game);
+  ASSERT_NE(started, -1) << "the release was lost, and with it every key";
+  EXPECT_LE(started, sent + kPromptly);
+}
+
+// Wheel notches, both ways and sideways, over "Exit": the game goes on. A tap
+// on the same spot then ends it, so the wheel was really over "Exit".
+TEST_F(XWindow, WheelIsNoTap) {
+  ASSERT_TRUE(start_game()) << game_->err();
+  x_->xdotool("mousemove --window " + window_ + " 95 352 click 4 click 5 click 6 click 7");
+  int sent = last_frame();
+  run_frames(sent, 20);
+  EXPECT_TRUE(game_->running()) << "a wheel notch chose Exit";
+  EXPECT_EQ(trace().back().screen, "intro");
+  x_->xdotool("click 1");
+  EXPECT_TRUE(game_->wait_until([&] { return !game_->running(); }));
+  EXPECT_EQ(game_->stop(SIGKILL), 0);
+}
+
+// Minimised with the back-quote key while the pointer is outside the window:
+// the window is still shown and has the keyboard, so the game comes back at
+// once, with its volumes. Before, it waited for the pointer to enter.
+TEST_F(XWindow, ResumesWithTheKeyboardWhereverThePointerIs) {
+  ASSERT_TRUE(start_game()) << game_->err();
+  x_->xdotool("key Return");
+  int from = last_frame();
+  auto playing = [](const TraceLine& t) { return in_game(t) && t.phase == "faza6"; };
+  ASSERT_TRUE(game_->wait_until([&] { return first_frame(from, playing) != -1; }));
+  run_frames(first_frame(from, playing), 25);  // past any input delay of the level's start
+  from = last_frame();
+  x_->xdotool("mousemove 900 700 key grave");
+  ASSERT_TRUE(game_->wait_until([&] {
+    return first_frame(from, [](const TraceLine& t) { return in_game(t) && t.music_level == 0; }) != -1;
+  }, 60)) << "the minimise key was not taken";
+  int silenced = first_frame(from, [](const TraceLine& t) { return t.music_level == 0; });
+  run_frames(silenced, 20);
+  int back = first_frame(silenced, [](const TraceLine& t) { return t.music_level == 5 * 16; });
+  ASSERT_NE(back, -1) << "still minimised with the pointer outside the window";
+  EXPECT_LE(back, silenced + kPromptly);
+  EXPECT_EQ(first_frame(back, [](const TraceLine& t) { return t.sfx_level == 8 * 16; }), back);
+
+  // Hidden and shown again, as a window manager restores a minimised window:
+  // the keys reach the game (F4 switches the sound off).
+  x_->xdotool("windowunmap --sync " + window_ + " windowmap --sync " + window_ +
+              " windowfocus --sync " + window_ + " key F4");
+  int shown = last_frame();
+  run_frames(shown, 20);
+  EXPECT_NE(first_frame(back, [](const TraceLine& t) { return t.sound_on == 0; }), -1)
+      << "the game takes keys again";
+}
+
+int bmp_height(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[26] = {};
+  in.read((char*)h, sizeof h);
+  int v = h[22] | h[23] << 8 | h[24] << 16 | h[25] << 24;
+  return v < 0 ? -v : v;
+}
+
+// A 480 x 640 game on a 1200 x 1200 desktop: in a window it keeps 480 x 640;
+// only full screen takes the square display's shape.
+TEST_F(XWindow, WindowOnASquareDesktopKeepsItsSize) {
+  XServer x(media_.root(), "1200x1200x24");
+  ASSERT_FALSE(x.display().empty());
+  struct Case { const char* options; int height; } cases[] = {{"5 8 0 1 1", 640}, {"5 8 1 1 1", 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    media_.write("opt.tll", c.options);
+    write_file_text(media_.root() + "/s.txt", "2 shot shot.bmp\n3 end\n");
+    ProgramRun run = run_program_raw(
+        {"--media", media_.dir(), "--script", media_.root() + "/s.txt"}, media_.root(), 300,
+        QUINDLE_SUPPORT_BIN, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(bmp_height(media_.root() + "/shot.bmp"), c.height) << run.err;
+  }
+}
+
+}  // namespace
