@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/common/level_design.h"
-#include "tools/common/solver_core.h"
+#include "game/solver.h"
 
 namespace {
 

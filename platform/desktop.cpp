@@ -2,8 +2,10 @@
 #include "platform/desktop.h"
 
 void keep_unused_events_out() {
+#ifndef __EMSCRIPTEN__  // the browser's SDL has no event states; passes_by does it there
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_ACTIVEEVENT, SDL_IGNORE);  // the state stays readable by SDL_GetAppState
+#endif
 }
 
 static bool is_wheel_button(int button) { return button >= 4 && button <= 7; }
