@@ -61,6 +61,14 @@ class XServer {
   std::string display_;
 };
 
+// The environment of a game on the X server: the X11 driver, and in the
+// sanitizer build no report of what Xlib itself keeps.
+std::vector<std::string> x11_env(const std::string& display) {
+  return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display,
+          "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUINDLE_SOURCE_DIR
+          "/tests/x11_leaks.supp"};
+}
+
 class XWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +87,7 @@ class XWindow : public ::testing::Test {
     trace_ = media_.root() + "/trace.txt";
     game_ = std::make_unique<BackgroundRun>(
         std::vector<std::string>{"--media", media_.dir(), "--trace", trace_}, media_.root(),
-        std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + x_->display()});
+        x11_env(x_->display()));
     game_->wait_until([&] {
       window_ = x_->xdotool("search --name '^Quindle$'");
       return !window_.empty();
@@ -232,7 +240,7 @@ TEST_F(XWindow, WindowOnASquareDesktopKeepsItsSize) {
     write_file_text(media_.root() + "/s.txt", "2 shot shot.bmp\n3 end\n");
     ProgramRun run = run_program_raw(
         {"--media", media_.dir(), "--script", media_.root() + "/s.txt"}, media_.root(), 300,
-        QUINDLE_SUPPORT_BIN, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()});
+        QUINDLE_SUPPORT_BIN, x11_env(x.display()));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(bmp_height(media_.root() + "/shot.bmp"), c.height) << run.err;
   }
