@@ -23,13 +23,26 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the targets $(1) with the compiler's lines kept in $(BUILD)/build.log,
+# shown only when the build fails: `make run` says little before the window.
+quiet_build = cmake --build $(BUILD) -j $(JOBS) --target $(1) > $(BUILD)/build.log 2>&1 || \
+  { tail -n 40 $(BUILD)/build.log; echo "The build failed; all of it is in $(BUILD)/build.log"; exit 1; }
+
+# What playing needs: the program and its media (tests and benchmarks are
+# built by `make test` and `make bench`).
+.PHONY: game
+game: configure
+	@echo "Building the game in $(BUILD)/ (compiler output: $(BUILD)/build.log)"
+	@$(call quiet_build,quindle media)
+
+run: game
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: the game needs a desktop window."; \
 	  echo "To run it headless, replay a script instead, for example:"; \
 	  echo "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/quindle --script FILE --trace trace.txt"; \
 	  exit 1; \
 	fi
+	@echo "Starting $(BUILD)/quindle"
 	@cd $(BUILD) && ./quindle
 
 test: build
@@ -40,8 +53,11 @@ bench: build
 
 # The media folder of another device profile of content/profiles.txt, e.g.
 # `make media-pocketpc` writes build/media_pocketpc/.
-media-%: build
-	@cmake --build $(BUILD) --target media_$*
+# An unknown NAME: the generator says which profiles there are.
+media-%: configure
+	@$(call quiet_build,mediagen)
+	@$(BUILD)/tools/mediagen --config $* --content content --out $(BUILD)/media_$*
+	@echo "Made $(BUILD)/media_$*/: play it with $(BUILD)/quindle --media $(BUILD)/media_$*"
 
 # The browser build in build-web/ (web/build.sh); `make web-serve` serves it on
 # 127.0.0.1 (PORT=0 picks a free port) and `make web-test` runs its browser tests.

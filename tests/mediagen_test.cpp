@@ -782,4 +782,18 @@ TEST(MediaGeneratorConfig, NumbersOrNamesAndRefusals) {
   }
 }
 
+// A name that is no profile: one line that names every profile there is, so
+// `make media-NAME` with a wrong NAME shows the right ones.
+TEST(MediaGeneratorConfig, AnUnknownNameListsTheProfiles) {
+  TempDir t;
+  ProgramRun run = generate(t, "pocket", true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("no profile \"pocket\""), std::string::npos) << run.err;
+  std::string names;
+  for (const ProfileRow& r : profiles()) names += (names.empty() ? "" : ", ") + r.name;
+  ASSERT_FALSE(names.empty());
+  EXPECT_NE(run.err.find("the profiles are: " + names + "\n"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -34,13 +34,14 @@ bool resolve_profile(const std::string& config, const std::string& profiles_path
             profiles_path.c_str());
     return false;
   }
-  std::string line;
+  std::string line, names;
   while (std::getline(f, line)) {
     size_t hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
     std::istringstream in(line);
     Profile q;
     if (!(in >> q.name >> q.scheme >> q.scale >> q.w >> q.h)) continue;
+    names += (names.empty() ? "" : ", ") + q.name;
     if (q.name == config) {
       if (!valid(q)) {
         fprintf(stderr, "mediagen: profile %s does not fit the board\n", config.c_str());
@@ -50,6 +51,8 @@ bool resolve_profile(const std::string& config, const std::string& profiles_path
       return true;
     }
   }
-  fprintf(stderr, "mediagen: no profile \"%s\" in %s\n", config.c_str(), profiles_path.c_str());
+  // One line that says what would have worked.
+  fprintf(stderr, "mediagen: no profile \"%s\" in %s; the profiles are: %s\n", config.c_str(),
+          profiles_path.c_str(), names.c_str());
   return false;
 }
