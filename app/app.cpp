@@ -282,7 +282,7 @@ int quindle_main(int argc, char** argv) {
   choose_save_folder(options.data, installed);
   if (!outputs_are_distinct(options)) return 1;
   // The script is read before any output is opened (and so truncated).
-  char err[256];
+  char err[512];
   if (options.script && !script_read(options.script, err, sizeof err)) {
     fprintf(stderr, "%s: %s\n", options.script, err);
     return 1;

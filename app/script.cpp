@@ -139,10 +139,31 @@ std::vector<std::string> split(const char* line) {
   return words;
 }
 
-// Parses one non-blank line; on failure sets why.
-bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, const char** why) {
-  if (!parse_int(w[0], 1, 100000000, &e.frame)) return *why = "bad frame number", false;
-  if (w.size() < 2) return *why = "missing verb", false;
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A key name near a mistaken one: the same in lower case, or with the
+// brackets of the keypad's names ("[4]") taken away or added. "" when none.
+std::string near_key_name(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = (char)tolower((unsigned char)c);
+  bool bracketed = lower.size() > 2 && lower.front() == '[' && lower.back() == ']';
+  for (const std::string& guess :
+       {lower, bracketed ? lower.substr(1, lower.size() - 2) : "[" + lower + "]"})
+    if (guess != name && key_by_name(guess.c_str()) >= 0) return guess;
+  return "";
+}
+
+const char* const kKeyNames =
+    "keys are named as SDL 1.2 names them: \"return\", \"enter\" (keypad), \"[4]\" (keypad 4), "
+    "\"right\", \"f1\", \"left shift\"";
+const char* const kVerbs =
+    "the verbs are key, keyup, press, release, hat, axis, button, buttonup, lag, shot, end";
+
+// Parses one non-blank line; on failure says what was wrong, with a hint.
+bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, std::string* why) {
+  if (!parse_int(w[0], 1, 100000000, &e.frame))
+    return *why = "bad frame number " + quoted(w[0]) + " (frames count from 1)", false;
+  if (w.size() < 2) return *why = std::string("missing verb after the frame number; ") + kVerbs, false;
   const std::string& verb = w[1];
   size_t args = w.size() - 2;
   e.a = e.b = 0;
@@ -151,37 +172,43 @@ bool parse_line(const std::vector<std::string>& w, ScriptEvent& e, const char** 
     // some names have spaces ("left shift"): the name is the rest of the line
     std::string name;
     for (size_t i = 2; i < w.size(); ++i) name += (i > 2 ? " " : "") + w[i];
-    if (name.empty()) return *why = "expected a key name", false;
+    if (name.empty()) return *why = quoted(verb) + " needs a key name; " + kKeyNames, false;
     e.a = key_by_name(name.c_str());
-    if (e.a < 0) return *why = "unknown key name", false;
+    if (e.a < 0) {
+      std::string near = near_key_name(name);
+      *why = "unknown key name " + quoted(name) + ": " +
+             (near.empty() ? "" : "did you mean " + quoted(near) + "? ") + kKeyNames;
+      return false;
+    }
   } else if (verb == "press" || verb == "release") {
     e.verb = verb == "press" ? VERB_PRESS : VERB_RELEASE;
     if (args != 2 || !parse_int(w[2], 0, 65535, &e.a) || !parse_int(w[3], 0, 65535, &e.b))
-      return *why = "expected X Y (0..65535)", false;
+      return *why = quoted(verb) + " needs X Y, two whole numbers 0..65535", false;
   } else if (verb == "hat") {
     e.verb = VERB_HAT;
     if (args != 1 || (e.a = hat_by_name(w[2])) < 0)
-      return *why = "expected a hat position (centered, up, rightup, ...)", false;
+      return *why = "\"hat\" needs a hat position (centered, up, rightup, ...)", false;
   } else if (verb == "axis") {
     e.verb = VERB_AXIS;
     if (args != 2 || !parse_int(w[2], 0, 255, &e.a) || !parse_int(w[3], -32768, 32767, &e.b))
-      return *why = "expected AXIS (0..255) VALUE (-32768..32767)", false;
+      return *why = "\"axis\" needs AXIS (0..255) VALUE (-32768..32767)", false;
   } else if (verb == "button" || verb == "buttonup") {
     e.verb = verb == "button" ? VERB_BUTTON : VERB_BUTTONUP;
-    if (args != 1 || !parse_int(w[2], 0, 255, &e.a)) return *why = "expected BUTTON (0..255)", false;
+    if (args != 1 || !parse_int(w[2], 0, 255, &e.a))
+      return *why = quoted(verb) + " needs BUTTON (0..255)", false;
   } else if (verb == "lag") {
     e.verb = VERB_LAG;
     if (args != 1 || !parse_int(w[2], 0, 100000000, &e.a))
-      return *why = "expected milliseconds", false;
+      return *why = "\"lag\" needs the milliseconds, one whole number", false;
   } else if (verb == "shot") {
     e.verb = VERB_SHOT;
-    if (args != 1) return *why = "expected one file name", false;
+    if (args != 1) return *why = "\"shot\" needs one file name", false;
     e.file = w[2];
   } else if (verb == "end") {
     e.verb = VERB_END;
-    if (args != 0) return *why = "end takes no arguments", false;
+    if (args != 0) return *why = "\"end\" takes no arguments", false;
   } else {
-    return *why = "unknown verb", false;
+    return *why = "unknown verb " + quoted(verb) + "; " + kVerbs, false;
   }
   return true;
 }
@@ -237,8 +264,8 @@ bool script_parse(char* err, int err_size) {
   last_frame = 0;
   int number = 0;
   int end_frame = 0;
-  const char* why = nullptr;
-  for (size_t pos = 0; pos < script_text.size() && !why;) {
+  std::string why;
+  for (size_t pos = 0; pos < script_text.size() && why.empty();) {
     size_t eol = script_text.find('\n', pos);
     if (eol == std::string::npos) eol = script_text.size();
     std::string line = script_text.substr(pos, eol - pos);
@@ -256,13 +283,12 @@ bool script_parse(char* err, int err_size) {
     if (words.empty() || words[0][0] == '#') continue;
     ScriptEvent e;
     if (!parse_line(words, e, &why)) break;
-    why = nullptr;
     if (e.verb == VERB_END && (end_frame == 0 || e.frame < end_frame)) end_frame = e.frame;
     if (e.frame > last_frame) last_frame = e.frame;
     events.push_back(e);
   }
-  if (why) {
-    snprintf(err, err_size, "line %d: %s", number, why);
+  if (!why.empty()) {
+    snprintf(err, err_size, "line %d: %s", number, why.c_str());
     events.clear();
     last_frame = 0;
     return false;

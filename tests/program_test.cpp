@@ -329,6 +329,35 @@ TEST(Program, QuitRequestEndsInOrder) {
   EXPECT_EQ(run.stop(SIGTERM), 0) << run.err();
 }
 
+// A malformed line says what was wrong in it, and what would be right.
+TEST(Program, MalformedScriptSaysWhatWasWrong) {
+  struct Case { const char* line; std::vector<const char*> says; } cases[] = {
+      {"1 key [enter]", {"line 1: unknown key name \"[enter]\": did you mean \"enter\"?",
+                         "as SDL 1.2 names them", "\"return\""}},
+      {"1 key Return", {"unknown key name \"Return\": did you mean \"return\"?"}},
+      {"1 keyup 4]", {"unknown key name \"4]\": keys are named"}},
+      {"1 key pagedown", {"unknown key name \"pagedown\": keys are named", "\"[4]\""}},
+      {"1 key", {"\"key\" needs a key name", "\"left shift\""}},
+      {"x key q", {"bad frame number \"x\""}},
+      {"0 end", {"bad frame number \"0\" (frames count from 1)"}},
+      {"1 jump", {"unknown verb \"jump\"", "key, keyup, press, release, hat, axis, button"}},
+      {"1", {"missing verb", "key, keyup, press"}},
+      {"1 press 10", {"\"press\" needs X Y"}},
+      {"1 release 1 2 3", {"\"release\" needs X Y"}},
+      {"1 lag -5", {"\"lag\" needs the milliseconds"}},
+      {"1 shot", {"\"shot\" needs one file name"}},
+      {"1 end now", {"\"end\" takes no arguments"}}};
+  for (const Case& c : cases) {
+    TempMedia media;
+    ProgramRun run = run_program(media, std::string(c.line) + "\n9 end\n");
+    EXPECT_EQ(run.status, 1) << c.line;
+    size_t at = run.err.find("script.txt: line 1: ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    std::string message = run.err.substr(at, run.err.find('\n', at) - at);  // all on one line
+    for (const char* part : c.says) EXPECT_NE(message.find(part), std::string::npos) << message;
+  }
+}
+
 TEST(Program, MalformedScriptIsReportedWithItsLineNumber) {
   const char* bad_lines[] = {"x key q",      "0 end",        "1 jump",       "1 key",
                              "1 key nosuch", "1 press 10",   "1 press 10 y", "1 lag -5",
