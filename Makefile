@@ -39,7 +39,7 @@ run: game
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: the game needs a desktop window."; \
 	  echo "To run it headless, replay a script instead, for example:"; \
-	  echo "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/quindle --script FILE --trace trace.txt"; \
+	  echo "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/quindle --script FILE --trace /tmp/trace.txt"; \
 	  exit 1; \
 	fi
 	@echo "Starting $(BUILD)/quindle"
