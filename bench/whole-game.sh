@@ -108,6 +108,7 @@ start_x() {
     XPID=$!
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
     if [ -e "/tmp/.X11-unix/X$number" ]; then
+      sleep 1  # the socket comes before the server takes clients
       export DISPLAY=":$number" SDL_VIDEODRIVER=x11
       return 0
     fi
