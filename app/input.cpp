@@ -96,18 +96,8 @@ static void take_key(bool down, int sym) {
   input.key_pressed = true;
 }
 
-void poll_input() {
-  if (input.key_pressed) input_handled();
-  if (input.input_delay > 0) --input.input_delay;
-  if (input.input_delay == 0 && input.stylus_down) {
-    input.click_x = input.press_x;
-    input.click_y = input.press_y;
-    input_handled();
-  }
-  SDL_Event event;
-  do {
-    if (!SDL_PollEvent(&event)) return;
-  } while (passes_by(event));  // what the game never uses costs it no frame
+// Acts on one event; false when it changed nothing the game reads.
+static bool take_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       record_event(script_frame, event.type, 0, event.button.x, event.button.y);
@@ -136,7 +126,7 @@ void poll_input() {
       PadKey keys[4];
       int n = pad_keys(event, control_scheme == 1, keys);
       for (int i = 0; i < n; i++) take_key(keys[i].down, keys[i].sym);
-      break;
+      return n > 0;
     }
     case SDL_QUIT:
       running = false;  // closing the window ends the game as "Exit" does
@@ -144,4 +134,20 @@ void poll_input() {
     default:
       break;  // the rest is not the game's business
   }
+  return true;
+}
+
+void poll_input() {
+  if (input.key_pressed) input_handled();
+  if (input.input_delay > 0) --input.input_delay;
+  if (input.input_delay == 0 && input.stylus_down) {
+    input.click_x = input.press_x;
+    input.click_y = input.press_y;
+    input_handled();
+  }
+  // What the game never uses, and a gamepad event that changes no key (a
+  // stick moving inside its dead zone reports all the time), costs no frame.
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (!passes_by(event) && take_event(event)) return;
 }

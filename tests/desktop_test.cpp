@@ -10,6 +10,7 @@
 #include "app/pacer.h"
 #include "gfx/video.h"
 #include "platform/desktop.h"
+#include "platform/pad.h"
 
 namespace {
 
@@ -122,6 +123,36 @@ TEST_F(DesktopEvents, MotionFocusAndWheelCostNoFrame) {
   poll_input();
   SDL_Event left;
   EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 0) << "nothing left over";
+}
+
+// A gamepad's stick reports every small move, also inside its dead zone: such
+// reports change no key and so, like pointer motion, cost no frame.
+TEST_F(DesktopEvents, AStickInsideItsDeadZoneCostsNoFrame) {
+  reset_pad();
+  for (int i = 0; i < 100; ++i) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = (Uint8)(i % 2);
+    e.jaxis.value = (Sint16)(i * 50 - 2500);
+    push(e);
+  }
+  push(key(SDL_KEYDOWN, SDLK_UP));
+  poll_input();
+  EXPECT_EQ(key_down(KEY_UP), 1) << "the key is taken in the first frame";
+  push(key(SDL_KEYUP, SDLK_UP));
+  poll_input();
+
+  // Past the dead zone the stick is an arrow key, taken one event a frame.
+  SDL_Event far{};
+  far.type = SDL_JOYAXISMOTION;
+  far.jaxis.axis = 0;
+  far.jaxis.value = PAD_DEAD_ZONE + 1000;
+  push(far);
+  push(key(SDL_KEYDOWN, SDLK_UP));
+  poll_input();
+  EXPECT_EQ(input.keys[KEY_RIGHT], 1);
+  EXPECT_EQ(input.keys[KEY_UP], 0) << "the key waits for the next frame";
+  reset_pad();
 }
 
 // A wheel notch is no tap: its press sets no click, and its release neither
