@@ -11,6 +11,7 @@
 #include "gfx/video.h"
 #include "platform/desktop.h"
 #include "platform/pad.h"
+#include "tests/support/events.h"
 
 namespace {
 
@@ -38,22 +39,8 @@ class DesktopEvents : public ::testing::Test {
     running = true;
   }
   static void push(const SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&e)), 0); }
-  static SDL_Event key(Uint8 type, int sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = (SDLKey)sym;
-    return e;
-  }
-  static SDL_Event button(Uint8 type, int b, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = (Uint8)b;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = (Uint16)x;
-    e.button.y = (Uint16)y;
-    return e;
-  }
+  static SDL_Event key(Uint8 type, int sym) { return key_event(type, sym); }
+  static SDL_Event button(Uint8 type, int b, int x, int y) { return button_event(type, x, y, b); }
   // Moves the pointer the way a driver reports it: SDL's own motion path,
   // which the dummy driver reaches through SDL_WarpMouse.
   static void move_pointer(int times) {

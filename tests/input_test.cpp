@@ -6,6 +6,7 @@
 #include "app/input.h"
 #include "app/pacer.h"
 #include "platform/keys.h"
+#include "tests/support/events.h"
 
 namespace {
 
@@ -87,19 +88,11 @@ class Poll : public ::testing::Test {
     running = true;
   }
   static void push_key(Uint8 type, int sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = (SDLKey)sym;
+    SDL_Event e = key_event(type, sym);
     ASSERT_EQ(SDL_PushEvent(&e), 0);
   }
   static void push_button(Uint8 type, int x, int y, int button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = (Uint8)button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = (Uint16)x;
-    e.button.y = (Uint16)y;
+    SDL_Event e = button_event(type, x, y, button);
     ASSERT_EQ(SDL_PushEvent(&e), 0);
   }
   static void frames(int n) {

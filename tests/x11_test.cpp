@@ -61,6 +61,8 @@ class XServer {
   std::string display_;
 };
 
+bool in_game(const TraceLine& t) { return t.screen == "gra"; }
+
 // The environment of a game on the X server: the X11 driver, and in the
 // sanitizer build no report of what Xlib itself keeps.
 std::vector<std::string> x11_env(const std::string& display) {
@@ -134,6 +136,17 @@ class XWindow : public ::testing::Test {
     return cmd;
   }
 
+  // Sends `input` (xdotool commands that end in Return on "New game") and
+  // returns how many frames after xdotool was done the game started, or -1
+  // when it did not within 60 frames.
+  int frames_to_start(const std::string& input) {
+    x_->xdotool(input);
+    int sent = last_frame();
+    run_frames(sent, 60);
+    int started = first_frame(0, in_game);
+    return started < 0 ? -1 : started - sent;
+  }
+
   TempMedia media_;
   std::unique_ptr<XServer> x_;
   std::unique_ptr<BackgroundRun> game_;
@@ -145,33 +158,25 @@ class XWindow : public ::testing::Test {
 // held up behind pointer motion came 100 frames late or never.
 const int kPromptly = 10;
 
-bool in_game(const TraceLine& t) { return t.screen == "gra"; }
-
 // 300 moves, some across the window's edge, then Return on "New game": the
 // game starts in the next frame or so. Before, every move took a frame of its
 // own and SDL's queue (127 events) overflowed, so the key came seconds late or
 // never.
 TEST_F(XWindow, PointerMotionNeverDelaysAKey) {
   ASSERT_TRUE(start_game()) << game_->err();
-  x_->xdotool(wander(300) + " key Return");
-  int sent = last_frame();
-  run_frames(sent, 60);
-  int started = first_frame(0, in_game);
-  ASSERT_NE(started, -1) << "the key was lost";
-  EXPECT_LE(started, sent + kPromptly);
+  int late = frames_to_start(wander(300) + " key Return");
+  ASSERT_NE(late, -1) << "the key was lost";
+  EXPECT_LE(late, kPromptly);
 }
 
 // The button held down while the pointer moves, then released: the release is
 // taken, so the held click does not keep blocking the keys.
 TEST_F(XWindow, ReleaseAfterADragIsTaken) {
   ASSERT_TRUE(start_game()) << game_->err();
-  x_->xdotool("mousemove --window " + window_ + " 300 600 mousedown 1" + wander(300) +
-              " mouseup 1 key Return");
-  int sent = last_frame();
-  run_frames(sent, 60);
-  int started = first_frame(0, in_game);
-  ASSERT_NE(started, -1) << "the release was lost, and with it every key";
-  EXPECT_LE(started, sent + kPromptly);
+  int late = frames_to_start("mousemove --window " + window_ + " 300 600 mousedown 1" +
+                             wander(300) + " mouseup 1 key Return");
+  ASSERT_NE(late, -1) << "the release was lost, and with it every key";
+  EXPECT_LE(late, kPromptly);
 }
 
 // Wheel notches, both ways and sideways, over "Exit": the game goes on. A tap
