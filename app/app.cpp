@@ -252,7 +252,7 @@ static bool main_loop_frame() {
   update_window_title();
   frame_times_end(script_frame);
   script_after_handler(script_frame);
-  finish_saves();  // made durable in the frame's idle time, after it is shown
+  settle_saves();  // made durable in the frame's idle time, after it is shown
   end_frame();
   trace_frame(script_frame);
   return running && !script_finished(script_frame);

@@ -220,13 +220,18 @@ static void report_save_failure(const char* path, int error, const char* why) {
           path, why);
 }
 
-// A save written but not yet made durable: fsync and rename wait for
-// finish_saves, so in play they run after the frame is shown.
+// A save written but not yet made durable. In play (deferral on) its fsync
+// and rename wait: the disk is first told to write the data out on its own,
+// and half a second later the fsync finds it written and costs little (on a
+// slow disk 50-100 ms become a few). Where the disk cannot be told, they run
+// in the same frame, after it is shown.
 struct PendingSave {
   SaveFile* file;
   int fd;
+  int frames_left;  // until settle_saves makes it durable
   char temp[256], path[256];
 };
+static const int kSettleFrames = 10;
 static PendingSave pending[2];
 static int pending_count;
 static bool saves_deferred;
@@ -244,10 +249,20 @@ static void commit(PendingSave& p) {
   }
 }
 
-void finish_saves() {
-  for (int i = 0; i < pending_count; ++i) commit(pending[i]);
-  pending_count = 0;
+// Commits the pending saves that are due (all of them when `all`).
+static void commit_pending(bool all) {
+  int kept = 0;
+  for (int i = 0; i < pending_count; ++i) {
+    if (all || --pending[i].frames_left <= 0)
+      commit(pending[i]);
+    else
+      pending[kept++] = pending[i];
+  }
+  pending_count = kept;
 }
+
+void finish_saves() { commit_pending(true); }
+void settle_saves() { commit_pending(false); }
 
 void defer_saves(bool on) {
   finish_saves();
@@ -299,6 +314,7 @@ static void replace_file(SaveFile& file, const char* text) {
   PendingSave& p = pending[pending_count++];
   p.file = &file;
   p.fd = fd;
+  p.frames_left = saves_deferred && start_writeback(fd) ? kSettleFrames : 0;
   memcpy(p.temp, temp, sizeof temp);
   memcpy(p.path, path, sizeof path);
   if (!saves_deferred) finish_saves();

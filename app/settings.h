@@ -23,9 +23,12 @@ void save_options(bool keep_sound);
 // else the user's data folder. Reads fall back to the media folder's files.
 void choose_save_folder(const char* data_dir, bool installed);
 const char* save_folder();
-// With deferral on (the main loop), a save's fsync and rename wait for
-// finish_saves, which the loop calls once the frame is shown; off, and at
-// exit, each save completes at once.
+// With deferral on (the main loop), a save is written at once but made
+// durable (fsync, rename) by settle_saves, which the loop calls once a frame
+// after it is shown: about half a second later where the disk can be told to
+// write the data out meanwhile, else in that same frame. finish_saves makes
+// every waiting save durable now; so does ending deferral, and the exit.
 void defer_saves(bool on);
+void settle_saves();
 void finish_saves();
 void format_number(int value);

@@ -1,7 +1,7 @@
 // Cost of saving the level reached, as the game does when a level is
 // completed: a save whose content is unchanged (nothing is written), and the
 // two halves of a changed one, the write (inside the frame) and the fsync
-// with the rename (after the frame is shown, in the pacer's idle time).
+// with the rename, at once and as play settles it half a second later.
 // The folder is a fresh one in $QUINDLE_BENCH_SAVE_DIR (default /var/tmp), so
 // the same run can be pointed at a slow disk.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 #include "app/app.h"
 #include "app/settings.h"
@@ -37,6 +38,15 @@ struct SaveFolder {
   std::string dir;
 };
 
+// Runs f, keeps the dearest run in *worst (milliseconds).
+template <typename F>
+void timed(F f, double* worst) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  *worst = std::max(*worst, took.count());
+}
+
 void BM_SaveUnchanged(benchmark::State& state) {
   SaveFolder folder;
   current_level = 7;
@@ -49,34 +59,46 @@ BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMicrosecond);
 void BM_SaveChangedWrite(benchmark::State& state) {
   SaveFolder folder;
   defer_saves(true);
+  double worst = 0;
   for (auto _ : state) {
     current_level = current_level % 29 + 2;
-    save_progress();
+    timed(save_progress, &worst);
     state.PauseTiming();
     finish_saves();
     state.ResumeTiming();
   }
+  state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_SaveChangedWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveChangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
-// What the frame's idle time pays: the fsync and the rename; worst_ms is
-// the dearest single one.
-void BM_SaveChangedFinish(benchmark::State& state) {
+// Making a changed save durable, its fsync and rename: at once (in_play 0),
+// or as play does it (in_play 1), the loop settling the saves once a frame,
+// 50 ms apart as the pacer sleeps, so the fsync comes after the disk had half
+// a second to write the data out. Only that is timed; worst_ms is the dearest
+// single call, the most one frame pays.
+void BM_SaveMadeDurable(benchmark::State& state) {
   SaveFolder folder;
   defer_saves(true);
+  bool in_play = state.range(0) != 0;
   double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
     current_level = current_level % 29 + 2;
     save_progress();
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    finish_saves();
-    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    worst = std::max(worst, took.count());
+    if (!in_play) timed(finish_saves, &worst);
+    for (int frame = 0; in_play && frame < 10; ++frame) {
+      timed(settle_saves, &worst);
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      state.ResumeTiming();
+    }
   }
   state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_SaveChangedFinish)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveMadeDurable)->ArgName("in_play")->Arg(0)->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_SaveMadeDurable)->ArgName("in_play")->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

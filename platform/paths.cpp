@@ -1,5 +1,6 @@
 // Places outside the media folder, as Linux desktops define them.
 #include "platform/paths.h"
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -52,4 +53,13 @@ bool make_folders(const char* path) {
     part[i] = keep;
   }
   return true;
+}
+
+bool start_writeback(int fd) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  return sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+#else
+  (void)fd;
+  return false;
+#endif
 }

@@ -1,5 +1,6 @@
 // Places outside the media folder: the program's own file and the user's
-// data folder, where an installed game keeps its saves.
+// data folder, where an installed game keeps its saves; and the one step of
+// saving there that differs between systems.
 #pragma once
 
 // The running program's file (the kernel's word, not argv[0]); false when unknown.
@@ -11,3 +12,6 @@ bool is_folder(const char* path);
 // Makes path and any missing parents, each private to the user (mode 0700, as
 // the XDG rules ask); false with errno set when one cannot be made.
 bool make_folders(const char* path);
+// Asks the disk to start writing a file's data out without waiting for it, so
+// that a later fsync is cheap; false where the system offers no such request.
+bool start_writeback(int fd);

@@ -455,6 +455,16 @@ TEST_F(Settings, DeferredSavesCompleteWhenFinished) {
   finish_saves();
   EXPECT_EQ(read("cont.tll"), "6");
   EXPECT_EQ(read("opt.tll").substr(0, 2), "1 ");
+#ifdef __linux__
+  // In play the loop settles saves once a frame: the disk was told to write
+  // the data out, and the fsync and rename come half a second (10 frames) later.
+  current_level = 8;
+  save_progress();
+  for (int frame = 1; frame < 10; ++frame) settle_saves();
+  EXPECT_EQ(read("cont.tll"), "6");
+  settle_saves();
+  EXPECT_EQ(read("cont.tll"), "8");
+#endif
   current_level = 7;
   save_progress();
   defer_saves(false);  // ending deferral completes what waits
