@@ -10,7 +10,7 @@ ifdef PROFILE
 CMAKE_FLAGS += -DQUINDLE_PROFILE="$(PROFILE)"
 endif
 
-.PHONY: all setup configure build run test bench clean install deb web web-serve web-test fuzz
+.PHONY: all setup configure build run test bench clean install deb web web-serve web-test web-bench fuzz
 
 all: build
 
@@ -60,7 +60,8 @@ media-%: configure
 	@echo "Made $(BUILD)/media_$*/: play it with $(BUILD)/quindle --media $(BUILD)/media_$*"
 
 # The browser build in build-web/ (web/build.sh); `make web-serve` serves it on
-# 127.0.0.1 (PORT=0 picks a free port) and `make web-test` runs its browser tests.
+# 127.0.0.1 (PORT=0 picks a free port), `make web-test` runs its browser tests
+# and `make web-bench` prints its figures.
 web: setup
 	@JOBS=$(JOBS) web/build.sh
 
@@ -69,6 +70,9 @@ web-serve:
 
 web-test: web
 	@tests/web/run
+
+web-bench: web
+	@tests/web/run --bench
 
 # Installing: `make install` (PREFIX=/usr/local, DESTDIR honoured) and the
 # Debian package `make deb`, checked by lintian, written to build-deb/.

@@ -85,10 +85,21 @@ SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
   return out;
 }
 
+static int frames_run = 0;
+
+// For the page and its benchmark: the frames run and the time of the first.
+static void count_frame() {
+  EM_ASM({
+    Module.framesRun = $0;
+    if ($0 == 1) Module.firstFrameAt = performance.now();
+  }, ++frames_run);
+}
+
 #ifdef QUINDLE_WEB_ASYNCIFY
 void run_main_loop(bool (*frame)(), void (*finish)()) {
-  while (frame()) {
-  }
+  do
+    count_frame();
+  while (frame());
   finish();
 }
 #else
@@ -98,7 +109,6 @@ static void (*finish_fn)();
 // One frame, then the next one after the pacer's wait. A hidden page runs no
 // frames (its timers are throttled to one a second, which would only lower
 // the frame rate); the first frame after it shows is late once and re-bases.
-static int frames_run = 0;
 
 static void next_frame(void*) {
   if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
@@ -112,7 +122,7 @@ static void next_frame(void*) {
     emscripten_async_call(next_frame, nullptr, 20);
     return;
   }
-  ++frames_run;
+  count_frame();
   if (!frame_fn()) {
     finish_fn();
     return;

@@ -1,13 +1,14 @@
 #!/bin/sh
-# `make web`: the browser build in build-web/. Needs Debian's emscripten and a
-# deb-src entry (both from scripts/setup). Steps: the native media generator
+# `make web`: the browser build in build-web/ (or $WEB_OUT; WEB_LOOP=asyncify
+# builds the main loop unwound by Asyncify instead of one call a frame).
+# Needs Debian's emscripten and a deb-src entry (both from scripts/setup). Steps: the native media generator
 # makes each profile's media; libxmp is built with emcc from Debian's source
 # package; the game is compiled by emcmake; each profile's media are packed
 # into a .data file of its own beside the page.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-OUT=$ROOT/build-web
+OUT=${WEB_OUT:-$ROOT/build-web}
 JOBS=${JOBS:-$(nproc)}
 WEB_LOOP=${WEB_LOOP:-callback}
 PROFILES="desktop pocketpc"

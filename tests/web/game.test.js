@@ -60,10 +60,14 @@ test('intro, menu, a new game, level 1 solved with the solver\'s moves, level 2\
   for (let i = 0; i < shown.data.length; i += 4 * 97) colours.add(shown.data.slice(i, i + 3).join());
   assert.ok(colours.size > 50, 'the menu shows a picture, not a blank canvas');
 
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'focus on load');
   await page.keyboard.press('Enter');  // "New game" is the first entry
   await h.waitFor(page, 'level 1', (l) => l[F.screen] === 'gra' && +l[F.level] === 1);
   const banner = await playLevel(page, 1);
   assert.equal(banner[F.name], 'qd_gra.mod');
+  const page_at = await page.evaluate(() => [scrollX, scrollY, document.documentElement.scrollHeight,
+                                             innerHeight]);
+  assert.deepEqual(page_at, [0, 0, 640, 640], 'the keys scrolled nothing and there is nothing to scroll');
 
   // The same input, taken at the same frames, replayed by the native game.
   const lines = await h.trace(page);

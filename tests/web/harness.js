@@ -12,10 +12,10 @@ const root = path.resolve(__dirname, '..', '..');
 const webDir = path.join(root, 'build-web');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Starts the server on a free port; resolves to { url, stop }.
-function startServer() {
+// Starts the server of a build folder on a free port; resolves to { url, stop }.
+function startServer(dir = webDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), webDir, '0'],
+    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), dir, '0'],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     server.on('error', reject);
@@ -58,18 +58,35 @@ async function trace(page) {
 const F = { frame: 0, screen: 1, phase: 2, rate: 3, level: 4, x: 5, y: 6, dir: 7, undo: 8,
             sound: 9, music: 10, sfx: 11, name: 12 };
 
+// The newest trace line, read from the end of the file only.
+async function lastLine(page) {
+  const text = await page.evaluate(() => {
+    try {
+      const FS = Module.FS, size = FS.stat('/tmp/trace.txt').size, n = Math.min(size, 512);
+      const bytes = new Uint8Array(n), f = FS.open('/tmp/trace.txt', 'r');
+      FS.read(f, bytes, 0, n, size - n);
+      FS.close(f);
+      return new TextDecoder().decode(bytes);
+    } catch (e) {
+      return '';
+    }
+  });
+  const lines = text.split('\n').filter((l) => l);
+  return lines.length > 1 || text.length < 512 ? lines[lines.length - 1] : undefined;
+}
+
 // Waits until the newest trace line satisfies `test`; returns that line. The
 // limit is in frames of the game, not in seconds, so a slow machine waits longer.
 async function waitFor(page, what, test, frames = 2000) {
   let first = null;
   for (;;) {
-    const lines = await trace(page);
-    const last = lines[lines.length - 1];
+    const text = await lastLine(page);
+    const last = text && text.split(' ');
     if (last && test(last)) return last;
     if (last && first === null) first = +last[F.frame];
     if (last && +last[F.frame] - first > frames)
       throw new Error('no ' + what + ' within ' + frames + ' frames; last: ' + last.join(' '));
-    if (page.errors.length) throw new Error('page error: ' + page.errors.join('; '));
+    if (page.errors && page.errors.length) throw new Error('page error: ' + page.errors.join('; '));
     await page.waitForTimeout(20);
   }
 }

@@ -1,0 +1,37 @@
+// Remakes the screenshots of the web build in headless chromium:
+//   node docs/screenshots/web.js    (after make web; tests/web/run installs playwright-core)
+'use strict';
+const path = require('node:path');
+const h = require('../../tests/web/harness');
+const { F } = h;
+
+async function shoot(browser, url, query, viewport, moves, file, tap) {
+  const context = await browser.newContext({ viewport, hasTouch: !!tap });
+  const page = await context.newPage();
+  await page.goto(url + 'index.html?' + query);
+  await h.waitFor(page, 'the menu', (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5');
+  await page.keyboard.press('Enter');
+  const atRest = (n) => (l) => l[F.screen] === 'gra' && l[F.phase] === 'faza6' && l[F.dir] === '0' &&
+                               +l[F.undo] === n;
+  await h.waitFor(page, 'level 1 in play', atRest(0));
+  const solution = h.solution(1);
+  for (let i = 0; i < moves; i++) {
+    await page.keyboard.press(h.arrowOf[solution[i]]);
+    await h.waitFor(page, 'move ' + (i + 1), atRest(i + 1));
+  }
+  await page.screenshot({ path: path.join(__dirname, file) });
+  await context.close();
+}
+
+(async () => {
+  const server = await h.startServer();
+  const browser = await h.launch();
+  try {
+    await shoot(browser, server.url, 'trace=1', { width: 800, height: 700 }, 6, 'web-desktop.png');
+    await shoot(browser, server.url, 'profile=pocketpc&trace=1', { width: 600, height: 700 }, 4,
+                'web-pocketpc.png', true);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+})();

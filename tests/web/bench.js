@@ -1,0 +1,104 @@
+// Figures of the web build (not a test: nothing here passes or fails):
+//   node tests/web/bench.js [BUILD_DIR]     (make web-bench; default build-web/)
+// the download of each profile, the time from loading the page to the first
+// frame of the intro in headless chromium, the frame rate held over 30 s of
+// play with every transition on, and the CPU the page takes idling in the menu.
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./harness');
+const { F } = h;
+
+const dir = path.resolve(process.argv[2] || h.webDir);
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+const size = (f) => fs.statSync(path.join(dir, f)).size;
+// Seconds the page's main thread has been busy.
+const busy = async (cdp) => (await cdp.send('Performance.getMetrics')).metrics
+  .find((m) => m.name === 'TaskDuration').value;
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function main() {
+  const server = await h.startServer(dir);
+  const browser = await h.launch();
+  const out = [];
+  try {
+    const common = ['index.html', 'page.js', 'quindle.js', 'quindle.wasm'];
+    out.push('| file | size |', '|---|---|');
+    for (const f of common) out.push('| ' + f + ' | ' + kb(size(f)) + ' |');
+    for (const p of ['desktop', 'pocketpc']) {
+      out.push('| ' + p + '.data (+ .data.js) | ' + kb(size(p + '.data') + size(p + '.data.js')) + ' |');
+      const total = common.reduce((t, f) => t + size(f), 0) + size(p + '.data') + size(p + '.data.js');
+      out.push('| **download, ' + p + '** | **' + (total / 1048576).toFixed(2) + ' MB** |');
+    }
+
+    // Page load to the first frame of the main loop (the intro's first picture).
+    const loads = [];
+    for (let i = 0; i < 5; i++) {
+      const page = await h.openGame(browser, server.url, '');
+      await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, null, { timeout: 60000 });
+      loads.push(await page.evaluate(() => Module.firstFrameAt));
+      await page.context().close();
+    }
+    out.push('', '| measure | value |', '|---|---|');
+    out.push('| page load to the first intro frame (median of 5) | ' + median(loads).toFixed(0) + ' ms |');
+
+    // 30 s of play: level after level by the solver's moves, so the level
+    // cards, their transitions, glides and bursts all come by.
+    {
+      const page = await h.openGame(browser, server.url, 'trace=1');
+      await h.waitFor(page, 'the menu', (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5');
+      await page.keyboard.press('Enter');
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Performance.enable');
+      const busy0 = await busy(cdp), wall0 = Date.now();
+      const counts = [];
+      const sample = setInterval(async () => {
+        try { counts.push(await page.evaluate(() => Module.framesRun)); } catch (e) { /* closing */ }
+      }, 1000);
+      const until = Date.now() + 30000;
+      let lowest = 20;
+      for (let level = 1; Date.now() < until && level <= 30; level++) {
+        const moves = h.solution(level);
+        for (let i = 0; i < moves.length && Date.now() < until; i++) {
+          const line = await h.waitFor(page, 'level ' + level + ' at rest', (l) =>
+            l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level &&
+            l[F.dir] === '0' && +l[F.undo] === i);
+          lowest = Math.min(lowest, +line[F.rate]);
+          await page.keyboard.press(h.arrowOf[moves[i]]);
+        }
+      }
+      clearInterval(sample);
+      const playShare = (await busy(cdp) - busy0) / ((Date.now() - wall0) / 1000);
+      const steps = counts.slice(1).map((c, i) => c - counts[i]);
+      const fps = (counts[counts.length - 1] - counts[0]) / (counts.length - 1);
+      out.push('| frames a second over 30 s of play with fades (mean; lowest second) | ' +
+               fps.toFixed(1) + '; ' + Math.min(...steps) + ' |');
+      out.push('| the game\'s own frame rate, lowest seen | ' + lowest + ' |');
+      out.push('| CPU of the page during that play (main thread, with the test\'s own polling) | ' +
+               (100 * playShare).toFixed(1) + ' % of a core |');
+      await page.context().close();
+    }
+
+    // Idle in the menu: the page's main-thread busy time over 10 s.
+    {
+      const page = await h.openGame(browser, server.url, '');
+      await page.waitForFunction(() => window.Module && Module.framesRun > 60, null, { timeout: 60000 });
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Performance.enable');
+      const t0 = await busy(cdp), w0 = Date.now();
+      await page.waitForTimeout(10000);
+      const share = (await busy(cdp) - t0) / ((Date.now() - w0) / 1000);
+      out.push('| CPU of the page idling in the menu (main thread) | ' + (100 * share).toFixed(1) + ' % of a core |');
+      await page.context().close();
+    }
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  console.log('Web build ' + dir + '\n\n' + out.join('\n'));
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
