@@ -72,7 +72,7 @@ ProgramRun generate(const TempDir& t, const std::string& config, bool loose) {
   std::vector<std::string> args = {"--config", config, "--content", content, "--out",
                                    t.path() + "/media"};
   if (loose) args.push_back("--loose");
-  return run_program_raw(args, t.path(), 60, generator.c_str());
+  return run_program_raw(args, t.path(), 600, generator.c_str());  // a guard against a hang
 }
 
 using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;

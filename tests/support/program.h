@@ -15,7 +15,8 @@
 // plus any extra arguments, and the temp folder as working directory (so a
 // script's "shot a.bmp" lands in media.root() + "/a.bmp"). Everything is removed
 // when the TempMedia goes out of scope. A run that takes longer than its
-// timeout is killed (status -1, signal set).
+// timeout is killed (status -1, signal set): the timeout guards against a hang
+// and is no measure, so it stays far beyond what a loaded machine needs.
 #pragma once
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ struct ProgramRun {
 // Writes `script` to <root>/script.txt and runs the program on the media copy.
 // `args` are appended after the standard options (e.g. {"--seed", "7"}).
 ProgramRun run_program(const TempMedia& media, const std::string& script,
-                       const std::vector<std::string>& args = {}, int timeout_seconds = 120,
+                       const std::vector<std::string>& args = {}, int timeout_seconds = 600,
                        const char* binary = QUINDLE_SUPPORT_BIN);
 
 // Runs the program with exactly these arguments (after the program path), no
@@ -87,7 +88,7 @@ ProgramRun run_program(const TempMedia& media, const std::string& script,
 // "NAME=VALUE" settings applied after the two dummy drivers (so they can be overridden).
 // `unprivileged`: the program runs without root's rights (see unprivileged.h).
 ProgramRun run_program_raw(const std::vector<std::string>& args, const std::string& cwd,
-                           int timeout_seconds = 120, const char* binary = QUINDLE_SUPPORT_BIN,
+                           int timeout_seconds = 600, const char* binary = QUINDLE_SUPPORT_BIN,
                            const std::vector<std::string>& env = {},
                            bool unprivileged = false);
 
