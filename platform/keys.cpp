@@ -21,7 +21,11 @@ int device_key_code(int sym) {
     case SDLK_BACKQUOTE: return 194;  // the keyboard help's minimise key
     default: break;
   }
-  if (sym >= SDLK_KP0 && sym <= SDLK_KP9) return '0' + (sym - SDLK_KP0);
+  // One by one: the browser's SDL numbers the keypad 1..9 and then 0.
+  static const int keypad[10] = {SDLK_KP0, SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_KP4,
+                                 SDLK_KP5, SDLK_KP6, SDLK_KP7, SDLK_KP8, SDLK_KP9};
+  for (int digit = 0; digit < 10; ++digit)
+    if (sym == keypad[digit]) return '0' + digit;
   if (sym >= 37 && sym <= 40) return parked_offset + sym;  // % & ' ( are no arrows
   return sym;
 }
@@ -30,11 +34,12 @@ int device_key_code(int sym) {
 const char* key_name(int sym) { return SDL_GetKeyName((SDLKey)sym); }
 #else
 const char* key_name(int sym) {
-  static char single[2];
-  if (sym > 32 && sym < 127) {  // a printable character names itself
-    single[0] = (char)sym;
-    single[1] = 0;
-    return single;
+  // A printable character names itself; each has its own text, as callers
+  // compare one name with another.
+  static char single[128][2];
+  if (sym > 32 && sym < 127) {
+    single[sym][0] = (char)sym;
+    return single[sym];
   }
   static const struct { int sym; const char* name; } names[] = {
       {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"}, {SDLK_RETURN, "return"},

@@ -86,6 +86,44 @@ test('intro, menu, a new game, level 1 solved with the solver\'s moves, level 2\
   fs.rmSync(native.dir, { recursive: true, force: true });
 });
 
+// The browser's SDL numbers keys its own way: each key must reach the game as
+// the same key does on the desktop. The page records the keys by their SDL 1.2
+// names; the native game replays them, and the traces must agree.
+test('keys as on the desktop: keypad Enter starts, keypad 2 moves up, u undoes, 8 (down) finds no cell, F1 asks to restart, Escape says no', async () => {
+  const page = await h.openGame(browser, server.url, 'trace=1');
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.keyboard.press('NumpadEnter');
+  const start = await h.waitFor(page, 'level 1 in play', inPlay(1));
+  assert.equal(h.solution(1)[0], 'U');
+  // The keypad's 2 with Num Lock on (playwright's own keypad keys arrive as arrows).
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ['keyDown', 'keyUp'])
+    await cdp.send('Input.dispatchKeyEvent', { type, windowsVirtualKeyCode: 98, code: 'Numpad2', key: '2',
+                                               location: 3 });
+  const up = await h.waitFor(page, 'a move up', (l) => inPlay(1)(l) && +l[F.undo] === 1);
+  assert.equal(+up[F.y], +start[F.y] - 48, 'one cell (48 pixels at scale 2) up');
+  await page.keyboard.press('u');
+  await h.waitFor(page, 'the move undone', (l) => inPlay(1)(l) && +l[F.undo] === 0);
+  await page.keyboard.press('Digit8');  // the phone keypad's 8 is down: no cell there
+  await page.keyboard.press('F1');
+  const asked = await h.waitFor(page, 'the restart question', (l) => l[F.phase] !== 'faza6');
+  await page.keyboard.press('Escape');
+  await h.waitFor(page, 'play again', (l) => +l[F.frame] > +asked[F.frame] + 30 && inPlay(1)(l));
+  const lines = await h.trace(page);
+  const last = +lines[lines.length - 1][F.frame];
+  const record = await page.evaluate(() => Module.FS.readFile('/tmp/record.txt', { encoding: 'utf8' }));
+  // The browser reports the keypad's Enter as Return.
+  for (const name of ['return', '[2]', 'u', '8', 'f1', 'escape'])
+    assert.ok(record.includes(' key ' + name + '\n'), 'the key ' + name + ' recorded: ' + record);
+  const native = h.nativeTrace(record + last + ' end\n');
+  const fields = [F.frame, F.screen, F.phase, F.level, F.x, F.y, F.undo];
+  const pick = (l) => fields.map((f) => l[f]).join(' ');
+  for (let i = 0; i < last; i++)
+    assert.equal(pick(lines[i]), pick(native.lines[i]), 'frame ' + (i + 1) + ' differs');
+  fs.rmSync(native.dir, { recursive: true, force: true });
+  await page.context().close();
+});
+
 test('the level reached survives a reload: "Continue" then starts it', async () => {
   const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
   const page = await context.newPage();
