@@ -40,6 +40,18 @@
     if (scrollKeys[e.keyCode]) e.preventDefault();
   }, true);
   window.addEventListener('load', function () { canvas.focus(); });
+  // A hidden page runs no frames (see platform/web.cpp); its sound pauses too.
+  var audioWasRunning = false;
+  document.addEventListener('visibilitychange', function () {
+    var ctx = window.SDL && SDL.audioContext;
+    if (!ctx) return;
+    if (document.hidden) {
+      audioWasRunning = ctx.state === 'running';
+      if (audioWasRunning) ctx.suspend();
+    } else if (audioWasRunning) {
+      ctx.resume();
+    }
+  });
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
 
   window.Module = {
