@@ -1,7 +1,9 @@
 // What the browser's SDL lacks of the SDL 1.2 the game calls: loading a wave
 // (RIFF PCM, 8 or 16 bits, mono or stereo), the conversion of its samples to
-// 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize. The desktop
-// build has all of these from SDL itself; this file is empty there.
+// 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize and
+// zoomSurface (the browser's own zoom lets the canvas scale, which neither
+// picks SDL_gfx's pixels nor stays sharp). The desktop build has all of these
+// from SDL and SDL_gfx; this file is empty there.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <SDL/SDL.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // The bytes behind one of the browser SDL's streams (a memory block or a
 // file name), copied into a new buffer; null when there are none.
@@ -128,5 +131,41 @@ extern "C" void zoomSurfaceSize(int width, int height, double zoomx, double zoom
   *dstheight = (int)std::floor(height * zoomy + 0.5);
   if (*dstwidth < 1) *dstwidth = 1;
   if (*dstheight < 1) *dstheight = 1;
+}
+
+// SDL_gfx's nearest-neighbour steps: destination pixel i takes source pixel
+// map[i] (16.16 fixed point, the sum held below the source's end). Checked
+// against SDL_gfx itself for every size the game's displays have.
+static std::vector<int> zoom_steps(int from, int to) {
+  std::vector<int> map(to);
+  int step = (int)(65536.0 * (float)from / (float)to), last = (from << 16) - 1, at = 0;
+  for (int i = 0; i < to; ++i) {
+    map[i] = at >> 16;
+    at += step;
+    if (at > last) at = last;
+  }
+  return map;
+}
+
+// SDL_gfx's zoomSurface without smoothing (the only kind the game asks for),
+// into a new 32-bit RGBA picture.
+extern "C" SDL_Surface* zoomSurface(SDL_Surface* src, double zoomx, double zoomy, int) {
+  if (!src || src->format->BytesPerPixel != 4) return nullptr;
+  int w, h;
+  zoomSurfaceSize(src->w, src->h, zoomx, zoomy, &w, &h);
+  SDL_Surface* dst = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, src->format->Rmask,
+                                          src->format->Gmask, src->format->Bmask, 0xff000000);
+  if (!dst) return nullptr;
+  std::vector<int> columns = zoom_steps(src->w, w), rows = zoom_steps(src->h, h);
+  SDL_LockSurface(src);  // the canvases' pixels, copied out
+  SDL_LockSurface(dst);
+  for (int y = 0; y < h; ++y) {
+    const Uint32* from = (const Uint32*)((const Uint8*)src->pixels + rows[y] * src->pitch);
+    Uint32* to = (Uint32*)((Uint8*)dst->pixels + y * dst->pitch);
+    for (int x = 0; x < w; ++x) to[x] = from[columns[x]];
+  }
+  SDL_UnlockSurface(dst);  // and the scaled ones copied into the new canvas
+  SDL_UnlockSurface(src);
+  return dst;
 }
 #endif
