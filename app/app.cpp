@@ -107,7 +107,7 @@ static void print_usage(FILE* out) {
           "                  (default: the media folder if writable, else ~/.local/share/quindle)\n"
           "  --script FILE   replay input from FILE on a virtual clock, then end\n"
           "  --trace FILE    write one line of game state per frame to FILE\n"
-          "  --record FILE   write the keyboard and mouse input taken to FILE as a script\n"
+          "  --record FILE   write the keyboard, mouse and gamepad input taken to FILE as a script\n"
           "  --seed N        seed the random generator with N (scripted runs: 1)\n"
           "  --frame-times FILE  write each frame's real work time to FILE\n"
           "  --help          show this list\n");
