@@ -123,6 +123,12 @@ static void next_frame(void*) {
     return;
   }
   count_frame();
+  // For tests: Module.slowFrames = MS makes every frame take MS longer, as on
+  // a slow device, so the pacer's lowering of the frame rate can be seen.
+  EM_ASM({
+    var until = performance.now() + (Module.slowFrames | 0);
+    while (performance.now() < until) {}
+  });
   if (!frame_fn()) {
     finish_fn();
     return;

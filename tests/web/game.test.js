@@ -124,6 +124,21 @@ test('keys as on the desktop: keypad Enter starts, keypad 2 moves up, u undoes, 
   await page.context().close();
 });
 
+test('the pacer yields between frames, 20 a second, and lowers the rate to 15 when frames are slow', async () => {
+  const page = await h.openGame(browser, server.url, 'trace=1');
+  const menu = await h.waitFor(page, 'the menu', inMenu);
+  assert.equal(+menu[F.rate], 20);
+  // The page's own polling runs between the game's frames: each frame returns
+  // to the browser (a loop that never did would leave this waiting forever).
+  const t0 = await page.evaluate(() => Module.framesRun);
+  await page.waitForFunction((t) => Module.framesRun >= t + 10, t0, { polling: 10 });
+  await page.evaluate(() => { Module.slowFrames = 80; });  // each frame 80 ms, more than its 50
+  const lowered = await h.waitFor(page, 'a lowered rate', (l) => +l[F.rate] < 20, 200);
+  assert.equal(+lowered[F.rate], 15);
+  await page.evaluate(() => { Module.slowFrames = 0; });
+  await page.context().close();
+});
+
 test('the level reached survives a reload: "Continue" then starts it', async () => {
   const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
   const page = await context.newPage();
