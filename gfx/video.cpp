@@ -64,8 +64,8 @@ void open_video(const char* caption, int width, int height, int full_screen) {
   // opens it with, the display's own, rather than a guessed one that every
   // flip would have to convert.
   const SDL_VideoInfo* info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
-  // The browser's SDL reports no pixel format (its canvas is always 32-bit).
-  int depth = info && info->vfmt ? video_depth(info->vfmt->BitsPerPixel) : 0;
+  // The browser's SDL reports no pixel format: its canvas is always 32-bit.
+  int depth = !info ? 0 : info->vfmt ? video_depth(info->vfmt->BitsPerPixel) : 32;
   Uint32 flags = first_mode_flags(full_screen);
   if (info)
     screen_height = video_mode_height(screen_width, screen_height, info->current_w,

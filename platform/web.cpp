@@ -131,6 +131,8 @@ static void next_frame(void*) {
   });
   if (!frame_fn()) {
     finish_fn();
+    // A page has no window to close: it says how to play again.
+    EM_ASM({ if (Module.gameEnded) Module.gameEnded(); });
     return;
   }
   emscripten_async_call(next_frame, nullptr, (int)clock_take_wait());

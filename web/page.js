@@ -91,6 +91,11 @@
         if (Module.savesWaiting > 0) { Module.savesWaiting--; Module.storeSaves(); }
       });
     },
+    gameEnded: function () {
+      status.textContent = 'Quindle has ended. Reload the page to play again.';
+      status.style.display = 'block';
+      canvas.style.visibility = 'hidden';
+    },
     onRuntimeInitialized: function () { status.style.display = 'none'; canvas.focus(); }
   };
 
