@@ -216,6 +216,17 @@ static bool set_media_folder(const char* dir) {
   return true;
 }
 
+// A folder that is not there is named as such, before its missing config.tll
+// and archives would be reported one by one after a window opened.
+static bool media_folder_there() {
+  struct stat st;
+  int found = stat(media_folder, &st);
+  if (found == 0 && S_ISDIR(st.st_mode)) return true;
+  fprintf(stderr, "No media folder %s: %s\n", media_folder,
+          found == 0 || errno == ENOTDIR ? "not a folder" : strerror(errno));
+  return false;
+}
+
 // The media folder of a program found by its path: media/ beside it (a build
 // folder), else the installed game's <prefix>/share/quindle/media/ from its
 // place in <prefix>/games/ or <prefix>/bin/, so a relocated install works too.
@@ -279,6 +290,7 @@ int quindle_main(int argc, char** argv) {
     installed = locate_media(argc > 0 ? argv[0] : "");
     if (!media_folder[0]) return 1;
   }
+  if (!media_folder_there()) return 1;
   choose_save_folder(options.data, installed);
   if (!outputs_are_distinct(options)) return 1;
   // The script is read before any output is opened (and so truncated).

@@ -309,6 +309,26 @@ TEST(Program, MissingArchiveIndexEndsWithNonZeroStatus) {
   }
 }
 
+// A media folder that is not there (a mistyped --media, or a relative one from
+// another working folder) is named as such, not reported as a missing config.tll
+// and archive; the program ends before it opens a window.
+TEST(Program, MissingMediaFolderIsNamed) {
+  TempMedia media;
+  media.write("file", "not a folder");
+  struct Case {
+    std::string dir, reason;
+  } cases[] = {{media.root() + "/nothing/", "No such file or directory"},
+               {media.root() + "/media/file", "not a folder"}};
+  for (const Case& c : cases) {
+    std::string trace = media.root() + "/trace.txt";
+    ProgramRun run = run_program_raw({"--media", c.dir, "--trace", trace}, media.root());
+    EXPECT_EQ(run.status, 1) << c.dir;
+    std::string dir = c.dir.back() == '/' ? c.dir : c.dir + "/";
+    EXPECT_EQ(run.err, "No media folder " + dir + ": " + c.reason + "\n") << c.dir;
+    EXPECT_EQ(read_file_text(trace), "") << "ended before the first frame";
+  }
+}
+
 TEST(Program, NoUsableVideoModeEndsWithNonZeroStatus) {
   TempMedia media;
   ProgramRun run = run_program_raw({"--media", media.dir()}, media.root(), 120,
