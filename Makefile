@@ -14,8 +14,16 @@ endif
 
 all: build
 
+# What scripts/setup installs depends on the goal: playing needs only the
+# build's packages; tests, the web build, the package and the fuzzers add theirs.
+SETUP_GROUPS ?= game
+test bench: SETUP_GROUPS = test
+web web-test web-bench: SETUP_GROUPS = game web
+deb: SETUP_GROUPS = deb
+fuzz: SETUP_GROUPS = game fuzz
+
 setup:
-	@scripts/setup
+	@scripts/setup $(SETUP_GROUPS)
 
 configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
