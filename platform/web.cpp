@@ -46,7 +46,8 @@ void save_written() {}
 #else  // __EMSCRIPTEN__: the browser
 
 // The browser's C library starts with the umask 0777, under which a saved
-// file gets no permissions at all and cannot be read back: a desktop's usual one.
+// file gets no permissions at all and cannot be read back; the usual 022 is
+// set before any file is written.
 [[maybe_unused]] static const mode_t desktop_umask = umask(022);
 
 Uint8 window_state() {
@@ -109,7 +110,6 @@ static void (*finish_fn)();
 // One frame, then the next one after the pacer's wait. A hidden page runs no
 // frames (its timers are throttled to one a second, which would only lower
 // the frame rate); the first frame after it shows is late once and re-bases.
-
 static void next_frame(void*) {
   if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
     emscripten_async_call(next_frame, nullptr, 250);
