@@ -67,6 +67,10 @@ for profile in $profiles; do
     key q $((last + 60)); shot 14-quit-question $((last + 80))
     printf '%d end\n' $((last + 81)); } > "$T/game.txt"
   run "$T/game.txt"
+  # The hint key halfway through: the next cell of a win ringed.
+  { menu 1; cat "$T/moves.txt"; key h $((last + 14)); shot 22-hint-ring $((last + 17))
+    printf '%d end\n' $((last + 18)); } > "$T/hint.txt"
+  run "$T/hint.txt"
 
   # Stuck: a copy of the media whose first level ends after one step (the
   # start, a 1 beside it and the goal far away).
@@ -78,6 +82,10 @@ for profile in $profiles; do
   { menu 0; key return 110; key right 180; shot 15-stuck 220; printf '221 end\n'; } \
     > "$T/stuck.txt"
   M=$M-stuck run "$T/stuck.txt"
+  # That level can never be won: the hint key says so on its band.
+  { menu 0; key return 110; key h 200; shot 23-hint-dead-end 203; printf '204 end\n'; } \
+    > "$T/dead-end.txt"
+  M=$M-stuck run "$T/dead-end.txt"
 
   # The end of the game after the thirtieth level: the sequence starts six
   # frames after the last move's key; each frame of it is a picture.
