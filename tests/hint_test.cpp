@@ -400,15 +400,6 @@ const int kFirstMoveAfterStart = 170;  // banner, its stand and two transitions,
 const int kMoveSpacing = 10;           // a glide takes 8 frames at 20 per second
 const int kGlideFrames = 8;
 
-const char* key_name(int direction) {
-  switch (direction) {
-    case DIR_RIGHT: return "right";
-    case DIR_LEFT: return "left";
-    case DIR_DOWN: return "down";
-    default: return "up";
-  }
-}
-
 // Every level played with its solution; with `hints`, h goes down and up in
 // the two frames of rest before every move.
 std::string whole_game_script(const std::vector<std::string>& moves, bool hints, int* last) {
@@ -419,7 +410,7 @@ std::string whole_game_script(const std::vector<std::string>& moves, bool hints,
     int frame = start + kFirstMoveAfterStart;
     for (char m : level) {
       if (hints) script.tap_key(frame - 2, "h");
-      script.tap_key(frame, key_name(letter_direction(m)));
+      script.tap_key(frame, arrow_key_name(letter_direction(m)));
       frame += kMoveSpacing;
     }
     start = frame - kMoveSpacing + kGlideFrames - 1;

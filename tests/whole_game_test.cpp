@@ -33,15 +33,6 @@ Pad pad_centre(int direction) {
   }
 }
 
-const char* key_name(int direction) {
-  switch (direction) {
-    case DIR_RIGHT: return "right";
-    case DIR_LEFT: return "left";
-    case DIR_DOWN: return "down";
-    default: return "up";
-  }
-}
-
 // Plays `moves` from the level that starts in frame `start`; returns the frame in
 // which the last glide arrives (the next level starts in that same frame).
 int play_level(Script& script, int start, const char* moves, bool by_pad) {
@@ -53,7 +44,7 @@ int play_level(Script& script, int start, const char* moves, bool by_pad) {
       Pad p = pad_centre(direction);
       script.tap_point(frame, p.x, p.y);
     } else {
-      script.tap_key(frame, key_name(direction));
+      script.tap_key(frame, arrow_key_name(direction));
     }
     last = frame;
   }

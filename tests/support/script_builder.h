@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "game/rules.h"
 #include "tests/support/program.h"
 
 class Script {
@@ -29,6 +30,16 @@ class Script {
  private:
   std::string text_;
 };
+
+// SDL's name of the arrow key that moves in `direction`.
+inline const char* arrow_key_name(int direction) {
+  switch (direction) {
+    case DIR_RIGHT: return "right";
+    case DIR_LEFT: return "left";
+    case DIR_DOWN: return "down";
+    default: return "up";
+  }
+}
 
 // The trace line of a frame, or nullptr.
 inline const TraceLine* at_frame(const std::vector<TraceLine>& trace, int frame) {
