@@ -125,25 +125,17 @@ void choose_save_folder(const char* data_dir, bool installed) {
 }
 
 // Reads a small file whole into text (at most size - 1 bytes); returns 0, or
-// the errno that kept it from being read (ENOENT: it is not there).
+// the errno that kept it from being read (ENOENT: it is not there; EISDIR or
+// EINVAL: not a regular file).
 static int read_small_file(const char* path, char* text, size_t size) {
   text[0] = 0;
-  // Not blocking, so a named pipe in its place cannot stall start-up.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st;
-  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
-                                         : !S_ISREG(st.st_mode) ? EINVAL : 0;
-  size_t used = 0;
-  while (!error && used + 1 < size) {
-    ssize_t n = read(fd, text + used, size - 1 - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    used += (size_t)n;
-  }
+  FILE* f = open_regular(path);
+  if (!f) return errno;
+  errno = 0;
+  size_t used = fread(text, 1, size - 1, f);
+  int error = ferror(f) ? (errno ? errno : EIO) : 0;
   text[used] = 0;
-  close(fd);
+  fclose(f);
   return error;
 }
 

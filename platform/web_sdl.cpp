@@ -39,7 +39,7 @@ static const char nothing = 0;
 static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
 static Uint16 le16(const Uint8* p) { return (Uint16)(p[0] | p[1] << 8); }
 
-extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec,
+extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* format,
                                          Uint8** audio_buf, Uint32* audio_len) {
   int size = 0;
   Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, &size);
@@ -61,13 +61,13 @@ extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioS
       } else if (!memcmp(data + at, "data", 4) && fmt) {
         int bits = le16(fmt + 14), channels = le16(fmt + 2);
         if (le16(fmt) != 1 || (bits != 8 && bits != 16) || channels < 1 || channels > 2) break;
-        memset(spec, 0, sizeof *spec);
-        spec->freq = (int)le32(fmt + 4);
-        spec->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        spec->channels = (Uint8)channels;
+        memset(format, 0, sizeof *format);
+        format->freq = (int)le32(fmt + 4);
+        format->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        format->channels = (Uint8)channels;
         *audio_len = len - len % (Uint32)(channels * bits / 8);
         *audio_buf = (Uint8*)malloc(*audio_len ? *audio_len : 1);
-        if (*audio_buf) memcpy(*audio_buf, body, *audio_len), result = spec;
+        if (*audio_buf) memcpy(*audio_buf, body, *audio_len), result = format;
         break;
       }
       at += 8 + (long)len + (len & 1);
