@@ -224,7 +224,7 @@ void hint_frame() {
     input.keys[(int)'h'] = 0;  // one hint a press, though play frames read held keys
     hint_begin();
   } else if (job.status != HINT_IDLE && !same_position(now, job.asked)) {
-    hint_cancel();  // the player moved on
+    hint_cancel();  // the player moved on, took a move back or redid one
   }
   hint_work_for_frame();
   if (job.status != HINT_DONE && job.status != HINT_THINKING) return;
@@ -236,9 +236,7 @@ void hint_frame() {
     draw_marked_cell(job.answer.target_x, job.answer.target_y);
   else
     draw_message(text);
-  if (job.status == HINT_DONE) {
-    // The mark stands about a second, a message twice as long.
-    int frames = job.answer.winnable ? frame_rate : 2 * frame_rate;
-    if (++job.shown_frames >= frames) job.status = HINT_IDLE;
-  }
+  // The answer stands until play goes on (a move, undo, redo, restart); only
+  // its frames are counted, for the ring's beat.
+  if (job.status == HINT_DONE) job.shown_frames++;
 }

@@ -140,6 +140,10 @@ void ingame_menu() {
     clear_keys();
     undo_move();
   }
+  if (char_key_down('y') && redo_count > 0 && move_direction == 0) {
+    clear_keys();
+    redo_move();
+  }
   if (key_down(KEY_SOUND)) {
     clear_keys();
     switch_sound();

@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "game/hint.h"
 #include "game/motion.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
@@ -54,6 +55,8 @@ void start_level() {
   set_phase("faza1");
   set_screen("gra");
   undo_count = 0;
+  forget_redo();
+  hint_cancel();  // a restart, or the next level: the answer was about the last play
   lay_out_level();
 }
 

@@ -12,6 +12,16 @@ int move_ticks_left;
 float piece_frame;
 UndoRecord undo_stack[501];
 int undo_count;
+int redo_count;
+
+namespace {
+struct RedoRecord {
+  Board board;
+  float piece_x, piece_y;
+  UndoRecord undone;
+};
+RedoRecord redo_stack[501];  // never deeper than the undo stack
+}  // namespace
 
 void push_undo(const UndoRecord& record) {
   const int size = (int)(sizeof undo_stack / sizeof undo_stack[0]);
@@ -63,6 +73,7 @@ void glide_down() { glide(DIR_DOWN); }
 void glide_up() { glide(DIR_UP); }
 
 void start_move(int direction) {
+  forget_redo();
   piece_frame = (float)first_frame(direction);
   move_direction = direction;
   move_ticks_left = 24 / (60 / frame_rate);
@@ -83,6 +94,24 @@ void take_back(const UndoRecord& record, Board on, float* x, float* y) {
 
 void undo_move() {
   if (undo_count <= 0) return;
+  if (redo_count < (int)(sizeof redo_stack / sizeof redo_stack[0])) {
+    RedoRecord& r = redo_stack[redo_count++];
+    memcpy(r.board, board, sizeof(Board));
+    r.piece_x = piece_sprite.x;
+    r.piece_y = piece_sprite.y;
+    r.undone = undo_stack[undo_count - 1];
+  }
   undo_count--;
   take_back(undo_stack[undo_count], board, &piece_sprite.x, &piece_sprite.y);
 }
+
+void redo_move() {
+  if (redo_count <= 0 || move_direction != 0) return;
+  const RedoRecord& r = redo_stack[--redo_count];
+  memcpy(board, r.board, sizeof(Board));
+  piece_sprite.x = r.piece_x;
+  piece_sprite.y = r.piece_y;
+  push_undo(r.undone);
+}
+
+void forget_redo() { redo_count = 0; }

@@ -32,6 +32,8 @@ int button_key(int button, bool hardware_buttons) {
     case 5: return hardware_buttons ? (int)SDLK_F2 : 0;
     case 6: return SDLK_F4;
     case 7: return SDLK_F3;
+    case 9: return 'l';
+    case 10: return 'y';
     default: return 0;
   }
 }

@@ -4,6 +4,7 @@
 //   0 south: Return (choose)      1 east: Escape (back)
 //   2 west: u (undo)              3 north: h (hint)
 //   6 select: F4 (sound on/off)   7 start: F3 (save and quit)
+//   9 left stick pressed: l (the level map)   10 right stick pressed: y (redo)
 //   4, 5 shoulders: with the hardware-button scheme F1 and F2 (the hardware
 //   keys 1 and 2: restart, minimise), otherwise 4 is r (restart) and 5 nothing.
 // The keys are SDL key symbols, handled as if typed on the keyboard, so a

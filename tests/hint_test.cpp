@@ -229,7 +229,7 @@ Uint32 pixel_at(int x, int y) {
 
 Uint32 rgb(int r, int g, int b) { return SDL_MapRGB(screen->format, (Uint8)r, (Uint8)g, (Uint8)b); }
 
-TEST(HintInPlay, HMarksTheTargetCellForASecondOverTheBoard) {
+TEST(HintInPlay, HMarksTheTargetCellOverTheBoardUntilPlayGoesOn) {
   enter_play(kSideStep, "R");
   GameState before = game_state();
   key_press('h');
@@ -241,12 +241,64 @@ TEST(HintInPlay, HMarksTheTargetCellForASecondOverTheBoard) {
   EXPECT_EQ(pixel_at(26, 10), rgb(255, 200, 40));
   EXPECT_NE(pixel_at(12, 34), rgb(255, 200, 40)) << "the piece's cell is not marked";
   key_release('h');
-  frames(frame_rate - 2);
-  EXPECT_EQ(hint_status(), HINT_DONE);
-  frames(2);
-  EXPECT_EQ(hint_status(), HINT_IDLE) << "the mark stands about a second";
-  EXPECT_NE(pixel_at(25, 10), rgb(255, 200, 40));
+  frames(10 * frame_rate);
+  EXPECT_EQ(hint_status(), HINT_DONE) << "the mark stays while the player thinks";
+  EXPECT_EQ(pixel_at(24, 10), rgb(20, 16, 40));
   expect_same(before, game_state());
+}
+
+// What ends a shown answer, the mark's and the dead end's: the next move, an
+// undo, a redo, a restart, the end of play. Nothing else does.
+struct GoingOn {
+  const char* what;
+  const char* moves;  // played before; an undo when it ends in 'u'
+  void (*act)();
+};
+
+void press(int sym) {
+  key_press(sym);
+  frame();
+  key_release(sym);
+  frame();
+}
+
+TEST(HintInPlay, TheAnswerStaysUntilPlayGoesOn) {
+  const GoingOn cases[] = {
+      {"a move", "R", [] { press(SDLK_UP); }},
+      {"an undo", "RRL", [] { press(SDLK_u); }},
+      {"a redo", "RRLu", [] { press(SDLK_y); }},
+      {"a restart", "RRL", [] {
+         press(SDLK_r);
+         press(SDLK_RETURN);
+       }},
+      {"the end of play", "R", [] {
+         press(SDLK_q);
+         press(SDLK_RETURN);
+         start_level();  // back by Continue
+       }},
+  };
+  for (const GoingOn& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string moves = c.moves;
+    bool undo_first = !moves.empty() && moves.back() == 'u';
+    if (undo_first) moves.pop_back();
+    TempFolder folder;
+    enter_play(kSideStep, moves.c_str());
+    set_level(1, kSideStep);
+    current_level = 1;
+    fades_off = 1;
+    if (undo_first) {
+      press(SDLK_u);
+      ASSERT_EQ(redo_count, 1);
+    }
+    press(SDLK_h);
+    ASSERT_EQ(hint_status(), HINT_DONE);
+    frames(5 * frame_rate);
+    ASSERT_EQ(hint_status(), HINT_DONE);
+    c.act();
+    frame();
+    EXPECT_EQ(hint_status(), HINT_IDLE);
+  }
 }
 
 TEST(HintInPlay, ADeadEndIsSaidOnABandAcrossTheBoard) {
