@@ -19,6 +19,7 @@
 #include "app/title.h"
 #include "game/game_screen.h"
 #include "game/level.h"
+#include "game/pack.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/pad.h"
@@ -103,6 +104,9 @@ static void print_usage(FILE* out) {
           "Usage: quindle [options]\n"
           "  --media DIR     use DIR as the media folder (default: media/ beside the program,\n"
           "                  or the installed game's data folder)\n"
+          "  --levels FILE   play the level pack FILE (1 to 30 levels in the text format of\n"
+          "                  the shipped levels) instead of the shipped thirty; its progress\n"
+          "                  is kept apart, in pack-saves/ of the save folder\n"
           "  --data DIR      keep the options and the level reached in DIR\n"
           "                  (default: a build's media folder if writable, else\n"
           "                  $XDG_DATA_HOME/quindle, by default ~/.local/share/quindle)\n"
@@ -117,6 +121,7 @@ static void print_usage(FILE* out) {
 struct Options {
   const char* media = nullptr;
   const char* data = nullptr;
+  const char* levels = nullptr;
   const char* script = nullptr;
   const char* trace = nullptr;
   const char* record = nullptr;
@@ -135,6 +140,7 @@ static int parse_options(int argc, char** argv, Options& o) {
     }
     const char** slot = strcmp(a, "--media") == 0    ? &o.media
                         : strcmp(a, "--data") == 0   ? &o.data
+                        : strcmp(a, "--levels") == 0 ? &o.levels
                         : strcmp(a, "--script") == 0 ? &o.script
                         : strcmp(a, "--trace") == 0  ? &o.trace
                         : strcmp(a, "--record") == 0 ? &o.record
@@ -294,6 +300,8 @@ int quindle_main(int argc, char** argv) {
   if (!media_folder_there()) return 1;
   choose_save_folder(options.data, installed);
   if (!outputs_are_distinct(options)) return 1;
+  // A pack is proven before anything is opened or written.
+  if (options.levels && !read_level_pack(options.levels)) return 1;
   // The script is read before any output is opened (and so truncated).
   char err[512];
   if (options.script && !script_read(options.script, err, sizeof err)) {
@@ -309,6 +317,10 @@ int quindle_main(int argc, char** argv) {
   read_options();
   read_levels();
   read_level_names();
+  if (options.levels) {
+    use_level_pack();
+    if (!use_pack_save_folder(level_pack_id())) return 1;
+  }
   load_progress();
   open_video("Quindle", config_width, config_height, full_screen);
   init_window_title();

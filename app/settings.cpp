@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/media.h"
 #include "app/title.h"
+#include "game/pack.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/web.h"
@@ -96,6 +97,9 @@ static int reported_error;
 // its media folder cannot be written, or the folder given with --data.
 static char chosen_folder[256];  // empty: the media folder
 static const char* no_folder_reason;  // set when there is nowhere to save
+// A level pack's own folder: its files never fall back to the media folder's,
+// which belong to the shipped levels.
+static bool pack_folder;
 
 const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_folder; }
 
@@ -104,6 +108,7 @@ void choose_save_folder(const char* data_dir, bool installed) {
   reported_error = 0;
   chosen_folder[0] = 0;
   no_folder_reason = nullptr;
+  pack_folder = false;
   if (data_dir) {
     size_t len = strlen(data_dir);
     const char* slash = len > 0 && data_dir[len - 1] == '/' ? "" : "/";
@@ -122,6 +127,22 @@ void choose_save_folder(const char* data_dir, bool installed) {
   // Nowhere to write: saves are refused with that reason, the media folder
   // is only read.
   snprintf(chosen_folder, sizeof chosen_folder, "%s", media_folder);
+}
+
+bool use_pack_save_folder(const char* id) {
+  char folder[256];
+  if (snprintf(folder, sizeof folder, "%spack-saves/%s/", save_folder(), id) >=
+      (int)sizeof folder) {
+    fprintf(stderr, "The level pack's save folder %spack-saves/%s/ has too long a name\n",
+            save_folder(), id);
+    return false;
+  }
+  memcpy(chosen_folder, folder, sizeof folder);
+  pack_folder = true;
+  // The player's options come along until the pack has options of its own.
+  char path[256];
+  if (join_path(path, save_folder(), options_file.name) && access(path, F_OK) == 0) read_options();
+  return true;
 }
 
 // Reads a small file whole into text (at most size - 1 bytes); returns 0, or
@@ -151,7 +172,7 @@ static int saved_text(const SaveFile& file, char* text, size_t size, char path[2
   *shipped = false;
   if (!join_path(path, save_folder(), file.name)) return ENAMETOOLONG;
   int error = read_small_file(path, text, size);
-  if (error != ENOENT || strcmp(save_folder(), media_folder) == 0 ||
+  if (error != ENOENT || pack_folder || strcmp(save_folder(), media_folder) == 0 ||
       !join_path(path, media_folder, file.name))
     return error;
   *shipped = true;
@@ -200,7 +221,7 @@ void load_progress() {
     int* const values[] = {&current_level};
     scan_text(text, "cont.tll", values, 1);  // no number: the level stays as it was
   }
-  current_level = clamp(current_level, 1, 30);  // never a level outside the table
+  current_level = clamp(current_level, 1, level_count);  // never a level outside the table
 }
 
 // One line for a save that failed, naming the file and why; the same failure

@@ -23,6 +23,11 @@ void save_options(bool keep_sound);
 // else the user's data folder. Reads fall back to the media folder's files.
 void choose_save_folder(const char* data_dir, bool installed);
 const char* save_folder();
+// Moves the saves to the folder of the level pack `id` inside the save folder
+// ("pack-saves/ID/"), so that the main game's files are never written. The
+// options read so far stay until the pack has an opt.tll of its own. False,
+// said, when that folder's name is too long.
+bool use_pack_save_folder(const char* id);
 // With deferral on (the main loop), a save is written at once but made
 // durable (fsync, rename) by settle_saves, which the loop calls once a frame
 // after it is shown: about half a second later where the disk can be told to

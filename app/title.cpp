@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "game/motion.h"
+#include "game/pack.h"
 
 char level_names[31][LEVEL_NAME_MAX];
 
@@ -65,7 +66,7 @@ void read_level_names() {
 }
 
 void window_title(char* out, size_t out_size) {
-  if (!screen_is("gra") || current_level < 1 || current_level > 30) {
+  if (!screen_is("gra") || current_level < 1 || current_level > level_count) {
     snprintf(out, out_size, "Quindle");
     return;
   }

@@ -10,6 +10,7 @@
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
+#include "game/pack.h"
 #include "gfx/fade.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
@@ -120,7 +121,7 @@ static void play_frame() {
   ingame_menu();
 
   if (level_complete == 1) {
-    if (current_level >= 30) {
+    if (current_level >= level_count) {
       enter_koniecgry();
       stuck = 0;
       return;
