@@ -10,10 +10,8 @@
 // in length such boards are searched exhaustively for the shortest.
 #include "game/solver.h"
 
-#include <cmath>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -336,146 +334,14 @@ struct ShortestSearch {
   }
 };
 
-// What the rater knows of a position. For a winnable one, the figures of a
-// player who from here on picks at random among the moves that keep the level
-// winnable, as expected values; for a lost one, how long it stays hidden.
-struct Rating {
-  double solutions = 0, success = 0;
-  int hidden = 0;           // lost: moves that can still be played before it shows
-  double moves = 0;         // moves to the goal
-  double forced = 0;        // of them, with only one legal move
-  double decisions = 0;     // positions where some legal move loses the level
-  double branching = 0;     // legal moves at those positions, summed
-  double trap = 0;          // deepest hidden trap at those positions, summed
-  double reasoning = 0;     // the human-difficulty score, summed
-};
-
-struct Rater {
-  std::unordered_map<uint64_t, Rating> memo;
-  long long dead = 0, max_states = 0;
-  bool overflow = false, paired = true;
-  int deepest_trap = 0, deepest_jump_trap = -1;
-
-  Rating eval(const PlayState& s, int depth) {
-    Rating result;
-    if (play_complete(&s)) {
-      result.solutions = result.success = 1;
-      return result;
-    }
-    // A lost position where a player sees it: a cell cut off or one that can
-    // no longer be entered or left (the solver's cuts), or no move at all.
-    if (depth >= SOLUTION_MAX || hopeless(s, paired)) return result;
-    Rating child[4];
-    bool jump[4];
-    int legal = 0, good = 0, lost_hidden = -1;
-    for (int d : kDirections) {
-      if (!move_legal(&s, d)) continue;
-      int dx, dy;
-      direction_step(d, &dx, &dy);
-      jump[legal] = is_teleport(s.board[s.px + dx][s.py + dy]);
-      PlayState next = s;
-      apply_move(&next, d);
-      uint64_t key = hash_state(next);
-      auto it = memo.find(key);
-      Rating r;
-      if (it != memo.end()) {
-        r = it->second;
-      } else {
-        if ((long long)memo.size() >= max_states) {
-          overflow = true;
-          return result;
-        }
-        memo[key] = Rating();  // a position never repeats on one path; placeholder
-        r = eval(next, depth + 1);
-        if (overflow) return result;
-        memo[key] = r;
-        if (r.solutions == 0) dead++;
-      }
-      child[legal++] = r;
-      result.solutions += r.solutions;
-      result.success += r.success;
-      if (r.solutions > 0) good++;
-      else if (r.hidden > lost_hidden) lost_hidden = r.hidden;
-    }
-    if (legal == 0) return result;  // stuck
-    result.success /= legal;
-    if (good == 0) {  // lost, but not yet visibly so
-      result.hidden = 1 + lost_hidden;
-      return result;
-    }
-    if (lost_hidden > deepest_trap) deepest_trap = lost_hidden;
-    for (int i = 0; i < legal; i++)
-      if (jump[i] && child[i].solutions == 0 && child[i].hidden > deepest_jump_trap)
-        deepest_jump_trap = child[i].hidden;
-    for (int i = 0; i < legal; i++) {
-      if (child[i].solutions == 0) continue;
-      result.moves += child[i].moves / good;
-      result.forced += child[i].forced / good;
-      result.decisions += child[i].decisions / good;
-      result.branching += child[i].branching / good;
-      result.trap += child[i].trap / good;
-      result.reasoning += child[i].reasoning / good;
-    }
-    result.moves += 1;
-    if (legal == 1) result.forced += 1;
-    if (good < legal) {
-      // The bits of the choice, weighed by how far the worst wrong move hides.
-      result.decisions += 1;
-      result.branching += legal;
-      result.trap += lost_hidden;
-      result.reasoning += log2((double)legal / good) * (1 + lost_hidden / 3.0);
-    }
-    return result;
-  }
-
-  const Rating* known(const PlayState& s) {
-    auto it = memo.find(hash_state(s));
-    return it == memo.end() ? nullptr : &it->second;
-  }
-
-  // Finds a winnable position with a losing move that hides `depth` moves and
-  // writes the moves to it, that move and its longest hidden line into line;
-  // *at is the index of the losing move.
-  bool find_trap(const PlayState& s, int depth, int k, std::unordered_set<uint64_t>* seen,
-                 char* line, int* at) {
-    for (int d : kDirections) {
-      if (!move_legal(&s, d) || k >= SOLUTION_MAX - 1) continue;
-      PlayState next = s;
-      apply_move(&next, d);
-      const Rating* r = known(next);
-      if (!r || play_complete(&next)) continue;
-      line[k] = direction_letter(d);
-      if (r->solutions == 0 && r->hidden == depth) {
-        *at = k;
-        follow_hidden(next, depth, k + 1, line);
-        return true;
-      }
-      if (r->solutions == 0) continue;
-      if (!seen->insert(hash_state(next)).second) continue;
-      if (find_trap(next, depth, k + 1, seen, line, at)) return true;
-    }
-    return false;
-  }
-
-  void follow_hidden(PlayState s, int hidden, int k, char* line) {
-    for (; hidden > 0 && k < SOLUTION_MAX; hidden--) {
-      for (int d : kDirections) {
-        if (!move_legal(&s, d)) continue;
-        PlayState next = s;
-        apply_move(&next, d);
-        const Rating* r = known(next);
-        if (r && r->hidden == hidden - 1) {
-          line[k++] = direction_letter(d);
-          s = next;
-          break;
-        }
-      }
-    }
-    line[k] = 0;
-  }
-};
-
 }  // namespace
+
+uint64_t position_hash(const PlayState& s) {
+  init_zobrist();
+  return hash_state(s);
+}
+
+bool position_hopeless(const PlayState& s, bool paired) { return hopeless(s, paired); }
 
 bool teleports_paired(const Board level) {
   for (int code = CELL_TELEPORT_1A; code <= CELL_TELEPORT_3B; code++) {
@@ -528,46 +394,6 @@ bool solve_level(const Board level, SolveResult* result, long long max_states) {
   result->solvable = found;
   if (found) result->length = (int)strlen(result->moves);
   return found;
-}
-
-bool rate_level(const Board level, LevelRating* rating, long long max_states) {
-  init_zobrist();
-  memset(rating, 0, sizeof *rating);
-  PlayState start;
-  if (!start_play(level, &start)) return false;
-  Rater rater;
-  rater.max_states = max_states;
-  rater.paired = teleports_paired(level);
-  for (int d : kDirections) {
-    if (!move_legal(&start, d)) continue;
-    PlayState next = start;
-    apply_move(&next, d);
-    Rating r = rater.eval(next, 1);
-    if (rater.overflow) break;
-    if (r.solutions > 0) rating->first_choice_moves++;
-  }
-  Rating all = rater.overflow ? Rating() : rater.eval(start, 0);
-  rating->complete = !rater.overflow;
-  rating->states = (long long)rater.memo.size() + 1;
-  rating->solutions = all.solutions;
-  rating->random_success = all.success;
-  rating->dead_end_share = rating->states ? (double)rater.dead / rating->states : 0;
-  rating->trap_depth = rater.deepest_trap;
-  rating->jump_trap_depth = rater.deepest_jump_trap;
-  rating->moves = all.moves;
-  if (all.moves > 0) rating->forced_share = all.forced / all.moves;
-  rating->decisions = all.decisions;
-  if (all.decisions > 0) {
-    rating->branching = all.branching / all.decisions;
-    rating->decision_trap = all.trap / all.decisions;
-  }
-  rating->human = all.reasoning + all.moves / 20.0;
-  rating->trap_at = -1;
-  if (rating->complete && all.decisions > 0) {
-    std::unordered_set<uint64_t> seen;
-    rater.find_trap(start, rater.deepest_trap, 0, &seen, rating->trap_line, &rating->trap_at);
-  }
-  return rating->complete;
 }
 
 // Searches from any position, a bounded number of positions per call. Every
@@ -718,14 +544,4 @@ int PositionSearch::run(long long budget) {
     path_.push_back(child);
   }
   return status_;
-}
-
-void format_level_figures(const LevelRating& g, char* out, int size) {
-  char jumps[16] = "none";
-  if (g.jump_trap_depth >= 0) snprintf(jumps, sizeof jumps, "%d", g.jump_trap_depth);
-  snprintf(out, size,
-           "moves %.0f, solutions %.0f, forced %.0f%%, decisions %.1f, branching %.1f, "
-           "trap depth %d, at a jump %s, human %.1f",
-           g.moves, g.solutions, 100 * g.forced_share, g.decisions, g.branching, g.trap_depth,
-           jumps, g.human);
 }
