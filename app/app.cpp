@@ -277,6 +277,7 @@ static bool main_loop_frame() {
 }
 
 static void end_program() {
+  retry_failed_saves();  // "Exit" is a save point too
   defer_saves(false);
   trace_close();
   frame_times_close();
@@ -321,8 +322,10 @@ int quindle_main(int argc, char** argv) {
     use_level_pack();
     if (!use_pack_save_folder(level_pack_id())) return 1;
   }
+  remove_stray_saves();
   load_progress();
   open_video("Quindle", config_width, config_height, full_screen);
+  quit_on_hangup();
   init_window_title();
   // The script's key names come from SDL, which knows them once video is up.
   if (options.script) {

@@ -2,9 +2,11 @@
 // folder), opt.tll (the player's options) and cont.tll (the level reached),
 // read from and written to the save folder.
 #include "app/settings.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +87,10 @@ void read_config() {
 struct SaveFile {
   const char* name;
   bool keep_off;  // it was there but could not be read: never written over
+  char owed[64];  // the content of a save that failed, tried again at the next save
 };
-static SaveFile options_file = {"opt.tll", false};
-static SaveFile progress_file = {"cont.tll", false};
+static SaveFile options_file = {"opt.tll", false, ""};
+static SaveFile progress_file = {"cont.tll", false, ""};
 // The failure last reported, so that its repeats (each level on a read-only
 // disk, the other file in the same folder) stay quiet; 0 after a good save.
 static int reported_error;
@@ -105,6 +108,7 @@ const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_fold
 
 void choose_save_folder(const char* data_dir, bool installed) {
   options_file.keep_off = progress_file.keep_off = false;
+  options_file.owed[0] = progress_file.owed[0] = 0;
   reported_error = 0;
   chosen_folder[0] = 0;
   no_folder_reason = nullptr;
@@ -143,6 +147,31 @@ bool use_pack_save_folder(const char* id) {
   char path[256];
   if (join_path(path, save_folder(), options_file.name) && access(path, F_OK) == 0) read_options();
   return true;
+}
+
+// The temporary file of a save ("cont.tll.XXXXXX", as mkstemp names it).
+static bool is_temporary_of(const char* entry, const char* name) {
+  size_t n = strlen(name);
+  if (strncmp(entry, name, n) != 0 || entry[n] != '.' || strlen(entry + n + 1) != 6) return false;
+  for (const char* c = entry + n + 1; *c; ++c)
+    if (!isalnum((unsigned char)*c)) return false;
+  return true;
+}
+
+void remove_stray_saves() {
+  if (no_folder_reason) return;
+  DIR* d = opendir(save_folder());
+  if (!d) return;  // no folder yet: nothing was saved there
+  while (dirent* e = readdir(d)) {
+    if (!is_temporary_of(e->d_name, options_file.name) &&
+        !is_temporary_of(e->d_name, progress_file.name))
+      continue;
+    char path[256];
+    struct stat st;
+    if (join_path(path, save_folder(), e->d_name) && lstat(path, &st) == 0 && S_ISREG(st.st_mode))
+      unlink(path);
+  }
+  closedir(d);
 }
 
 // Reads a small file whole into text (at most size - 1 bytes); returns 0, or
@@ -229,53 +258,66 @@ void load_progress() {
 static void report_save_failure(const char* path, int error, const char* why) {
   if (reported_error == error) return;
   reported_error = error;
-  fprintf(stderr, "Couldn't save %s: %s (the game plays on; the same failure is not told again)\n",
+  fprintf(stderr,
+          "Couldn't save %s: %s (the game plays on and tries again at the next save; "
+          "the same failure is not told again)\n",
           path, why);
 }
 
-// A save written but not yet made durable. In play (deferral on) its fsync
-// and rename wait: the disk is first told to write the data out on its own,
+// A save that failed: said once, and its content kept for the next save point.
+static void save_failed(SaveFile& file, const char* text, const char* path, int error,
+                        const char* why) {
+  snprintf(file.owed, sizeof file.owed, "%s", text);
+  report_save_failure(path, error, why);
+}
+
+// A save already under its name whose flush to the disk waits. In play
+// (deferral on) the disk is first told to write the data out on its own,
 // and half a second later the fsync finds it written and costs little (on a
-// slow disk 50-100 ms become a few). Where the disk cannot be told, they run
-// in the same frame, after it is shown.
+// slow disk 50-100 ms become a few). Where the disk cannot be told, the
+// fsync runs in the same frame, after it is shown.
 struct PendingSave {
-  SaveFile* file;
   int fd;
-  int frames_left;  // until settle_saves makes it durable
-  char temp[256], path[256];
+  int frames_left;  // until settle_saves flushes it
+  char path[256];
 };
 static const int kSettleFrames = 10;
 static PendingSave pending[2];
 static int pending_count;
 static bool saves_deferred;
 
-static void commit(PendingSave& p) {
+// The file's data and its new name in the folder, on the disk.
+static void flush(const PendingSave& p) {
   int error = fsync(p.fd) != 0 ? errno : 0;
   if (close(p.fd) != 0 && !error) error = errno;
-  if (!error && rename(p.temp, p.path) != 0) error = errno;
-  if (error) {
-    unlink(p.temp);
-    report_save_failure(p.path, error, strerror(error));
-  } else {
-    reported_error = 0;
-    save_written();
+  char folder[256];
+  snprintf(folder, sizeof folder, "%s", p.path);
+  *strrchr(folder, '/') = 0;
+  int dir = open(folder[0] ? folder : "/", O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);  // a folder that cannot be synced still holds the file
+    close(dir);
   }
+  if (error)
+    report_save_failure(p.path, error, strerror(error));
+  else
+    reported_error = 0;
 }
 
-// Commits the pending saves that are due (all of them when `all`).
-static void commit_pending(bool all) {
+// Flushes the pending saves that are due (all of them when `all`).
+static void flush_pending(bool all) {
   int kept = 0;
   for (int i = 0; i < pending_count; ++i) {
     if (all || --pending[i].frames_left <= 0)
-      commit(pending[i]);
+      flush(pending[i]);
     else
       pending[kept++] = pending[i];
   }
   pending_count = kept;
 }
 
-void finish_saves() { commit_pending(true); }
-void settle_saves() { commit_pending(false); }
+void finish_saves() { flush_pending(true); }
+void settle_saves() { flush_pending(false); }
 
 void defer_saves(bool on) {
   finish_saves();
@@ -284,28 +326,48 @@ void defer_saves(bool on) {
   saves_deferred = on;
 }
 
+// Whether what is on disk already holds what a save would write: the same
+// options, or a level reached at least as high (another game on the same
+// folder may have got further; the level reached never goes down).
+typedef bool (*Holds)(const char* on_disk, const char* text);
+static bool same_text(const char* on_disk, const char* text) { return strcmp(on_disk, text) == 0; }
+static int level_in(const char* text) {
+  int level = 0;
+  FILE* f = text[0] ? fmemopen((void*)text, strlen(text), "r") : nullptr;
+  if (!f) return 0;
+  int* const values[] = {&level};
+  int got = scan_numbers(f, "cont.tll", values, 1, false);
+  fclose(f);
+  return got == 1 ? clamp(level, 1, 30) : 0;
+}
+static bool level_as_high(const char* on_disk, const char* text) {
+  return level_in(on_disk) >= level_in(text);
+}
+
 // Replaces a file of the save folder with text as a whole: written to a
-// temporary file beside it and renamed over it, so a crash while saving
-// leaves either the old or the new file, never a half-written one. Unchanged
-// content is not written again (an fsync can cost a frame).
-static void replace_file(SaveFile& file, const char* text) {
+// temporary file beside it and renamed over it at once, so a crash or a kill
+// leaves either the old or the new file, never a half-written one, and the
+// new one from the moment it is saved; only its flush to the disk may wait.
+// Nothing is written when the file already holds the content.
+static void replace_file(SaveFile& file, const char* text, Holds holds) {
   char path[256], temp[256], old_text[4096];
-  for (int i = 0; i < pending_count; ++i)
-    if (pending[i].file == &file) finish_saves();  // one save of a file at a time
   if (file.keep_off) return;  // said so when it was read
   bool shipped;
   int error = saved_text(file, old_text, sizeof old_text, path, &shipped);
-  if (error == 0 && strcmp(old_text, text) == 0) return;
+  if (error == 0 && holds(old_text, text)) {
+    file.owed[0] = 0;
+    return;
+  }
   if (!join_path(path, save_folder(), file.name)) return;
   if (error != 0 && error != ENOENT && !shipped)  // never replace what cannot be read
     return report_save_failure(path, error, error_text(error));
-  if (no_folder_reason) return report_save_failure(path, -1, no_folder_reason);
+  if (no_folder_reason) return save_failed(file, text, path, -1, no_folder_reason);
   if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp)
-    return report_save_failure(path, ENAMETOOLONG, strerror(ENAMETOOLONG));
+    return save_failed(file, text, path, ENAMETOOLONG, strerror(ENAMETOOLONG));
   if (strcmp(save_folder(), media_folder) != 0 && !make_folders(save_folder()))
-    return report_save_failure(path, errno, strerror(errno));
+    return save_failed(file, text, path, errno, strerror(errno));
   int fd = mkstemp(temp);
-  if (fd < 0) return report_save_failure(path, errno, strerror(errno));
+  if (fd < 0) return save_failed(file, text, path, errno, strerror(errno));
   // mkstemp makes the file private; give it the mode a plain write would:
   // the old file's own, or for a new one what the umask allows.
   struct stat old;
@@ -313,37 +375,58 @@ static void replace_file(SaveFile& file, const char* text) {
   umask(mask);
   fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
   size_t len = strlen(text), done = 0;
-  while (done < len) {
+  error = 0;
+  while (done < len && !error) {
     ssize_t n = write(fd, text + done, len - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    if (n <= 0)
       error = n < 0 ? errno : EIO;
-      close(fd);
-      unlink(temp);
-      return report_save_failure(path, error, strerror(error));
-    }
-    done += (size_t)n;
+    else
+      done += (size_t)n;
   }
+  bool later = !error && saves_deferred && start_writeback(fd);
+  if (!error && rename(temp, path) != 0) error = errno;
+  if (error) {
+    close(fd);
+    unlink(temp);
+    return save_failed(file, text, path, error, strerror(error));
+  }
+  file.owed[0] = 0;
+  save_written();
+  if (pending_count == 2) finish_saves();  // a third save within half a second
   PendingSave& p = pending[pending_count++];
-  p.file = &file;
   p.fd = fd;
-  p.frames_left = saves_deferred && start_writeback(fd) ? kSettleFrames : 0;
-  memcpy(p.temp, temp, sizeof temp);
+  p.frames_left = later ? kSettleFrames : 0;
   memcpy(p.path, path, sizeof path);
   if (!saves_deferred) finish_saves();
 }
 
+// Every save point first tries again what failed before, in the other file
+// too (the disk may have room again).
+static void retry_failed(SaveFile* but) {
+  for (SaveFile* file : {&progress_file, &options_file}) {
+    if (file == but || !file->owed[0]) continue;
+    char text[sizeof file->owed];
+    memcpy(text, file->owed, sizeof text);
+    replace_file(*file, text, file == &progress_file ? level_as_high : same_text);
+  }
+}
+
+void retry_failed_saves() { retry_failed(nullptr); }
+
 void save_progress() {
+  retry_failed(&progress_file);
   char text[16];
   snprintf(text, sizeof text, "%d", current_level);
-  replace_file(progress_file, text);
+  replace_file(progress_file, text, level_as_high);
 }
 
 void save_options(bool keep_sound) {
   char text[64];
   snprintf(text, sizeof text, "%d %d %d %d %d", music_volume, sfx_volume, full_screen,
            fades_off, sound_on);
-  replace_file(options_file, text);
+  retry_failed(&options_file);
+  replace_file(options_file, text, same_text);
   if (!keep_sound) {
     sound_on = 1;  // after writing: the file keeps the old value until the next save
     apply_stored_volumes();

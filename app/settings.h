@@ -1,6 +1,8 @@
 // Settings and progress: config.tll (device), opt.tll (options), cont.tll (level).
 // A file that is there but cannot be read is reported and never saved over;
-// a failed save says so once, naming the file, and the old file stays whole.
+// a failed save says so once, naming the file, the old file stays whole, and
+// it is tried again at every later save (and at the exit) until it succeeds.
+// A save never lowers the level reached that cont.tll holds on disk.
 #pragma once
 
 extern int control_scheme;          // 1 hardware buttons, 2 phone keypad, 4 keyboard
@@ -17,6 +19,9 @@ void read_options();                // defaults first, then the file over them
 void load_progress();
 void save_progress();
 void save_options(bool keep_sound);
+// Tries again the saves that failed; the exit calls it, the saves above do it
+// themselves.
+void retry_failed_saves();
 
 // The folder of opt.tll and cont.tll: data_dir (--data) when given, else the
 // media folder when it can be written and the game does not run installed,
@@ -28,11 +33,15 @@ const char* save_folder();
 // options read so far stay until the pack has an opt.tll of its own. False,
 // said, when that folder's name is too long.
 bool use_pack_save_folder(const char* id);
-// With deferral on (the main loop), a save is written at once but made
-// durable (fsync, rename) by settle_saves, which the loop calls once a frame
-// after it is shown: about half a second later where the disk can be told to
-// write the data out meanwhile, else in that same frame. finish_saves makes
-// every waiting save durable now; so does ending deferral, and the exit.
+// Removes the temporary files that saves cut short by a kill left in the save
+// folder (cont.tll.XXXXXX, opt.tll.XXXXXX); called at start-up.
+void remove_stray_saves();
+// A save is written and renamed into place at once. With deferral on (the
+// main loop) its flush to the disk (fsync) is left to settle_saves, which the
+// loop calls once a frame after it is shown: about half a second later where
+// the disk can be told to write the data out meanwhile, else in that same
+// frame. finish_saves flushes every waiting save now; so does ending
+// deferral, and the exit.
 void defer_saves(bool on);
 void settle_saves();
 void finish_saves();

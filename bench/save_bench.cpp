@@ -1,7 +1,7 @@
 // Cost of saving the level reached, as the game does when a level is
 // completed: a save whose content is unchanged (nothing is written), and the
-// two halves of a changed one, the write (inside the frame) and the fsync
-// with the rename, at once and as play settles it half a second later.
+// two halves of a changed one, the write with its rename (inside the frame)
+// and the fsync, at once and as play settles it half a second later.
 // The folder is a fresh one in $QUINDLE_BENCH_SAVE_DIR (default /var/tmp), so
 // the same run can be pointed at a slow disk.
 #include <benchmark/benchmark.h>
@@ -35,6 +35,14 @@ struct SaveFolder {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+  // The level reached never goes down by a save: each timed save first
+  // finds level 1 on disk, so it always writes.
+  void lower_to_first_level() const {
+    FILE* f = fopen((dir + "cont.tll").c_str(), "wb");
+    if (!f) return;
+    fputs("1", f);
+    fclose(f);
+  }
   std::string dir;
 };
 
@@ -65,13 +73,14 @@ void BM_SaveChangedWrite(benchmark::State& state) {
     timed(save_progress, &worst);
     state.PauseTiming();
     finish_saves();
+    folder.lower_to_first_level();
     state.ResumeTiming();
   }
   state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_SaveChangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
-// Making a changed save durable, its fsync and rename: at once (in_play 0),
+// Making a changed save durable, its fsync: at once (in_play 0),
 // or as play does it (in_play 1), the loop settling the saves once a frame,
 // 50 ms apart as the pacer sleeps, so the fsync comes after the disk had half
 // a second to write the data out. Only that is timed; worst_ms is the dearest
@@ -84,6 +93,7 @@ void BM_SaveMadeDurable(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     current_level = current_level % 29 + 2;
+    folder.lower_to_first_level();
     save_progress();
     state.ResumeTiming();
     if (!in_play) timed(finish_saves, &worst);

@@ -20,3 +20,8 @@ bool passes_by(const SDL_Event& event);
 // True when the window is shown and has the keyboard: the game resumes after a
 // minimisation then, wherever the pointer is.
 bool app_in_front(Uint8 app_state);
+
+// A closing terminal sends SIGHUP: the game then ends as on SIGTERM, which SDL
+// turns into its quit request once video is up (unless the signal was set to
+// be ignored, as nohup does).
+void quit_on_hangup();

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -339,14 +340,18 @@ TEST(Program, NoUsableVideoModeEndsWithNonZeroStatus) {
 }
 
 // SDL turns closing the window, like a termination signal, into its quit
-// request: the game ends as "Exit" does, with status 0.
+// request: the game ends as "Exit" does, with status 0. So does a closing
+// terminal's hangup, which used to end the game at once.
 TEST(Program, QuitRequestEndsInOrder) {
-  TempMedia media;
-  std::string trace = media.root() + "/trace.txt";
-  BackgroundRun run({"--media", media.dir(), "--trace", trace}, media.root());
-  // Played in real time: wait until it runs its frames, then ask it to quit.
-  EXPECT_TRUE(run.wait_until([&] { return parse_trace(read_file_text(trace)).size() >= 3; }));
-  EXPECT_EQ(run.stop(SIGTERM), 0) << run.err();
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempMedia media;
+    std::string trace = media.root() + "/trace.txt";
+    BackgroundRun run({"--media", media.dir(), "--trace", trace}, media.root());
+    // Played in real time: wait until it runs its frames, then ask it to quit.
+    EXPECT_TRUE(run.wait_until([&] { return parse_trace(read_file_text(trace)).size() >= 3; }));
+    EXPECT_EQ(run.stop(signal), 0) << run.err();
+  }
 }
 
 // A malformed line says what was wrong in it, and what would be right.

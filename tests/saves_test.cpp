@@ -4,14 +4,17 @@
 // does when it cannot read or write them; and the installed game itself.
 #include <gtest/gtest.h>
 #include <SDL/SDL_image.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 #include "game/level.h"
+#include "tests/support/held_frame.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 #include "tests/support/temp_dir.h"
@@ -204,6 +207,196 @@ TEST(Saves, AnUnreadableProgressFileIsNeverSavedOver) {
   chmod(m.media.path("cont.tll").c_str(), 0644);
   EXPECT_EQ(m.media.read("cont.tll"), "25");
   EXPECT_TRUE(fs::is_empty(m.home)) << "nor saved elsewhere";
+}
+
+// --- Saves that nothing can lose -------------------------------------------------
+
+// The options every whole-program run below gets: media copy, script, trace.
+std::vector<std::string> scripted(const TempMedia& media, const std::string& script,
+                                  std::vector<std::string> more = {}) {
+  write_file_text(media.root() + "/script.txt", script);
+  std::vector<std::string> args = {"--media", media.dir(), "--script", media.root() + "/script.txt",
+                                   "--trace", media.root() + "/trace.txt"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A kill right after a level was completed lost it: the new cont.tll waited
+// half a second as a temporary file for its rename, which then stayed in the
+// folder for good. Now the file is in place from the frame that saves it.
+TEST(Saves, AKillRightAfterALevelKeepsItAndTheNextStartClearsCutSaves) {
+  TempMedia media;
+  media.write("level.txt", one_move_levels());
+  media.write("cont.tll", "3");
+  // The frame whose handler saves level 4, from a run of the same script.
+  ProgramRun dry = run_program(media, continue_one_level());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  int saved = -1;
+  for (const TraceLine& t : dry.trace)
+    if (saved < 0 && t.level == 4) saved = t.frame;
+  ASSERT_GT(saved, kLevelStart);
+  for (int signal : {SIGKILL, SIGQUIT, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    media.write("cont.tll", "3");
+    HeldFrame hold(media.root() + "/hold.bmp");
+    Script s;
+    s.tap_key(40, "down");
+    s.tap_key(kLevelStart, "return");
+    s.tap_key(kLevelStart + 170, "right");
+    s.line(saved, "shot " + hold.path());
+    s.end(saved + 200);
+    BackgroundRun run(scripted(media, s.text()), media.root());
+    ASSERT_TRUE(hold.wait(run)) << run.err();
+    run.send(signal);
+    run.stop(SIGKILL);
+    EXPECT_EQ(media.read("cont.tll"), "4");
+  }
+  // What a kill between a save's temporary file and its rename leaves: gone
+  // at the next start; files that only look alike stay.
+  for (const char* name : {"cont.tll.Ab12Cd", "opt.tll.x9Y8z7", "cont.tll.bak", "opt.tll.Ab12Cd7"})
+    media.write(name, "9");
+  ProgramRun next = run_program(media, "3 end\n");
+  ASSERT_EQ(next.status, 0) << next.err;
+  for (const char* name : {"cont.tll.Ab12Cd", "opt.tll.x9Y8z7"})
+    EXPECT_FALSE(media.exists(name)) << name;
+  for (const char* name : {"cont.tll.bak", "opt.tll.Ab12Cd7"})
+    EXPECT_TRUE(media.exists(name)) << name;
+  EXPECT_EQ(media.read("cont.tll"), "4");
+}
+
+// A save that failed on a full disk was never tried again: once there was
+// room, save and quit and the exit left the old level reached. Now each
+// later save point tries it again until it succeeds. The save folder is a
+// small disk that is full at first; the test frees it while the game is held
+// between the failed save and the next save point.
+TEST(Saves, ASaveThatFailedOnAFullDiskIsDoneAtTheNextSavePoint) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;  // the script; "hold" is where room comes back
+    bool quit_request;               // SIGTERM while held: the game ends as "Exit" does
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"save and quit",
+       {"40 key down", "41 keyup down", "44 key return", "45 keyup return", "214 key right",
+        "215 keyup right", "230 hold", "240 key q", "241 keyup q", "244 key return",
+        "245 keyup return", "300 end"},
+       false, "cont.tll", "4"},
+      {"the quit request",
+       {"40 key down", "41 keyup down", "44 key return", "45 keyup return", "214 key right",
+        "215 keyup right", "230 hold", "2000 end"},
+       true, "cont.tll", "4"},
+      // The save and quit fails too; the options' "Exit" then saves the level.
+      {"leaving the options after a second failure",
+       {"40 key down", "41 keyup down", "44 key return", "45 keyup return", "214 key right",
+        "215 keyup right", "240 key q", "241 keyup q", "244 key return", "245 keyup return",
+        "260 hold", "320 key down", "321 keyup down", "324 key down", "325 keyup down",
+        "328 key down", "329 keyup down", "332 key return", "333 keyup return", "400 key down",
+        "401 keyup down", "404 key down", "405 keyup down", "408 key down", "409 keyup down",
+        "412 key return", "413 keyup return", "460 end"},
+       false, "cont.tll", "4"},
+      // The options failed; "Exit" in the main menu saves them.
+      {"Exit",
+       {"40 key down", "41 keyup down", "44 key down", "45 keyup down", "48 key down",
+        "49 keyup down", "52 key return", "53 keyup return", "120 key right", "121 keyup right",
+        "124 key down", "125 keyup down", "128 key down", "129 keyup down", "132 key down",
+        "133 keyup down", "136 key return", "137 keyup return", "150 hold", "220 key down",
+        "221 keyup down", "224 key down", "225 keyup down", "228 key down", "229 keyup down",
+        "232 key down", "233 keyup down", "236 key down", "237 keyup down", "240 key return",
+        "241 keyup return", "400 end"},
+       false, "opt.tll", "6 8 0 0 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempMedia media;
+    media.write("level.txt", one_move_levels());
+    std::string saves = media.root() + "/saves/";
+    ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
+    int result = run_on_small_disk(saves, 64, [&] {
+      write_file_text(saves + "cont.tll", "3");
+      write_file_text(saves + "opt.tll", "5 8 0 0 1");
+      // Fill the disk to its last byte.
+      FILE* filler = fopen((saves + "filler").c_str(), "wb");
+      ASSERT_NE(filler, nullptr);
+      std::string page(4096, 'x');
+      while (fwrite(page.data(), 1, page.size(), filler) == page.size() && fflush(filler) == 0) {
+      }
+      fclose(filler);
+      HeldFrame hold(media.root() + "/hold.bmp");
+      std::string script;
+      for (const std::string& l : c.lines)
+        script += (l.find(" hold") != std::string::npos ? l.substr(0, l.find(' ')) + " shot " +
+                                                              hold.path()
+                                                        : l) +
+                  "\n";
+      BackgroundRun run(scripted(media, script, {"--data", saves}), media.root());
+      ASSERT_TRUE(hold.wait(run)) << run.err();
+      EXPECT_EQ(read_file_text(saves + c.file), c.file == std::string("cont.tll") ? "3" : "5 8 0 0 1")
+          << "the save failed: the old file stays";
+      unlink((saves + "filler").c_str());
+      if (c.quit_request) run.send(SIGTERM);
+      hold.release();
+      EXPECT_EQ(run.stop(0), 0) << run.err();
+      std::vector<std::string> lines = lines_with(run.err(), ".tll");
+      ASSERT_EQ(lines.size(), 1u) << run.err();
+      EXPECT_NE(lines[0].find(saves + c.file), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+      EXPECT_EQ(read_file_text(saves + c.file), c.expected);
+      EXPECT_EQ(files_in(saves), (std::vector<std::string>{"cont.tll", "opt.tll"}));
+    });
+    if (result == 2) GTEST_SKIP() << "no small disk can be mounted here";
+    EXPECT_EQ(result, 0);
+  }
+}
+
+// Two games on one save folder: the one that had read the lower level wrote
+// it over the other's higher one (5 became 2). A save never lowers the level
+// reached that is on disk; the options are the last writer's.
+TEST(Saves, TwoGamesOnOneFolderNeverLowerTheLevelReached) {
+  TempMedia media;
+  media.write("level.txt", one_move_levels());
+  media.write("cont.tll", "4");
+  media.write("opt.tll", "5 8 0 0 1");
+  // The first game reads level 4 and is held at the menu.
+  HeldFrame hold(media.root() + "/hold.bmp");
+  Script first;
+  first.line(30, "shot " + hold.path());
+  first.tap_key(40, "down");
+  first.tap_key(kLevelStart, "return");
+  first.tap_key(kLevelStart + 170, "right");
+  first.end(kNextLevel + 5);
+  BackgroundRun run(scripted(media, first.text()), media.root());
+  ASSERT_TRUE(hold.wait(run)) << run.err();
+  // Meanwhile a second game plays levels 4 and 5.
+  TempMedia other;
+  Script second;
+  second.tap_key(40, "down");
+  second.tap_key(kLevelStart, "return");
+  second.tap_key(kLevelStart + 170, "right");
+  second.tap_key(kNextLevel + 170, "right");
+  second.end(kNextLevel + 170 + 7 + 5);
+  write_file_text(other.root() + "/script.txt", second.text());
+  ProgramRun two = run_program_raw({"--media", media.dir(), "--script", other.root() + "/script.txt",
+                                    "--trace", other.root() + "/trace.txt"},
+                                   other.root());
+  ASSERT_EQ(two.status, 0) << two.err;
+  ASSERT_EQ(media.read("cont.tll"), "6");
+  // The first game goes on and completes its level 4.
+  hold.release();
+  ASSERT_EQ(run.stop(0), 0) << run.err();
+  std::vector<TraceLine> trace = parse_trace(read_file_text(media.root() + "/trace.txt"));
+  const TraceLine* t = at_frame(trace, kNextLevel);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->level, 5) << "the first game plays on from its own level";
+  EXPECT_EQ(media.read("cont.tll"), "6") << "the level reached stays the higher one";
 }
 
 // The installed game: `cmake --install` of this build into a temporary

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -392,10 +393,13 @@ TEST_F(Settings, AFailedSaveSaysOnceWhichFileAndWhyAndKeepsTheOldFile) {
     current_level = 27;
     save_progress();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    // Once saving works again, a new failure is told anew.
+    EXPECT_EQ(read("opt.tll"), "1 2 0 0 1") << "the old file stays whole";
+    // Once saving works again, the next save does what failed before too,
+    // and a new failure is told anew.
     chmod(folder.c_str(), 0755);
     save_progress();
     EXPECT_EQ(read("cont.tll"), "27");
+    EXPECT_EQ(read("opt.tll"), "4 2 0 0 1");
     chmod(folder.c_str(), 0555);
     current_level = 28;
     testing::internal::CaptureStderr();
@@ -404,7 +408,6 @@ TEST_F(Settings, AFailedSaveSaysOnceWhichFileAndWhyAndKeepsTheOldFile) {
     chmod(folder.c_str(), 0755);
   }));
   EXPECT_EQ(read("cont.tll"), "27");
-  EXPECT_EQ(read("opt.tll"), "1 2 0 0 1") << "the old file stays whole";
   EXPECT_EQ(files().size(), 2u) << "no temporary file left";
 }
 
@@ -442,34 +445,69 @@ TEST_F(Settings, AnUnchangedFileIsNotWrittenAgain) {
   EXPECT_NE(modified(folder + "cont.tll"), 946684800) << "a new level is saved";
 }
 
-TEST_F(Settings, DeferredSavesCompleteWhenFinished) {
+// A deferred save was kept as a temporary file until its fsync, half a second
+// later, so a kill meanwhile lost it. It is in place at once; only the flush
+// to the disk waits.
+TEST_F(Settings, DeferredSavesAreInPlaceAtOnceAndFlushedLater) {
   write("cont.tll", "4");
   defer_saves(true);
   current_level = 5;
   save_progress();
-  EXPECT_EQ(read("cont.tll"), "4") << "the old file until the save is finished";
+  EXPECT_EQ(read("cont.tll"), "5") << "in place from the frame that saves it";
+  EXPECT_EQ(files().size(), 1u) << "no temporary file waits";
   current_level = 6;
-  save_progress();  // a second save of the same file completes the first
+  save_progress();
   music_volume = 1;
   save_options(true);
-  finish_saves();
   EXPECT_EQ(read("cont.tll"), "6");
   EXPECT_EQ(read("opt.tll").substr(0, 2), "1 ");
-#ifdef __linux__
-  // In play the loop settles saves once a frame: the disk was told to write
-  // the data out, and the fsync and rename come half a second (10 frames) later.
+  finish_saves();
   current_level = 8;
   save_progress();
-  for (int frame = 1; frame < 10; ++frame) settle_saves();
-  EXPECT_EQ(read("cont.tll"), "6");
-  settle_saves();
+  for (int frame = 1; frame <= 10; ++frame) settle_saves();
   EXPECT_EQ(read("cont.tll"), "8");
-#endif
-  current_level = 7;
+  current_level = 9;
   save_progress();
-  defer_saves(false);  // ending deferral completes what waits
-  EXPECT_EQ(read("cont.tll"), "7");
+  defer_saves(false);  // ending deferral flushes what waits
+  EXPECT_EQ(read("cont.tll"), "9");
   EXPECT_EQ(files().size(), 2u) << "no temporary file left";
+}
+
+// A save never lowers the level reached on disk (another game on the same
+// folder may have got further); what reads as no level is replaced.
+TEST_F(Settings, SavingNeverLowersTheLevelReachedOnDisk) {
+  struct Case { const char* on_disk; int level; const char* after; } cases[] = {
+      {"5", 2, "5"},    {"5", 5, "5"},   {"5", 6, "6"},  {"30", 1, "30"},
+      {"99", 30, "99"},  // reads as 30
+      {"0", 1, "0"},  // reads as 1
+      {"0", 2, "2"},    {"x", 3, "3"},   {"", 2, "2"},   {nullptr, 1, "1"},
+  };
+  for (const Case& c : cases) {
+    if (c.on_disk)
+      write("cont.tll", c.on_disk);
+    else
+      unlink((folder + "cont.tll").c_str());
+    current_level = c.level;
+    save_progress();
+    EXPECT_EQ(read("cont.tll"), c.after) << (c.on_disk ? c.on_disk : "none") << " then " << c.level;
+    EXPECT_EQ(current_level, c.level) << "the game plays on from its own level";
+  }
+}
+
+// Temporary files of saves cut short by a kill are cleared at the next start;
+// nothing else in the folder is touched.
+TEST_F(Settings, StrayTemporaryFilesOfSavesAreRemoved) {
+  for (const char* name : {"cont.tll.a1B2c3", "opt.tll.ZZZZZZ", "cont.tll.a1B2c", "opt.tll.a1B2c3d",
+                           "cont.tll.a1-2c3", "level.tll.a1B2c3", "cont.tll"})
+    write(name, "1");
+  mkdir((folder + "opt.tll.Folder").c_str(), 0755);
+  remove_stray_saves();
+  std::vector<std::string> left = files();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"cont.tll", "cont.tll.a1-2c3", "cont.tll.a1B2c",
+                                            "level.tll.a1B2c3", "opt.tll.Folder",
+                                            "opt.tll.a1B2c3d"}));
+  rmdir((folder + "opt.tll.Folder").c_str());
 }
 
 // The folder of the saves, for each way the game can run.

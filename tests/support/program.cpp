@@ -210,6 +210,10 @@ int BackgroundRun::stop(int signal, int guard_seconds) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+void BackgroundRun::send(int signal) {
+  if (running()) kill(pid_, signal);
+}
+
 std::string BackgroundRun::err() const { return read_file_text(cwd_ + "/.stderr"); }
 
 ProgramRun run_program(const TempMedia& media, const std::string& script,

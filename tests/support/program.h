@@ -125,6 +125,7 @@ class BackgroundRun {
   // and returns its exit status, -1 when a signal ended it.
   int stop(int signal, int guard_seconds = 300);
   std::string err() const;  // its standard error so far
+  void send(int signal);     // sends `signal` unless it has ended, without waiting
 
  private:
   static void pause_ms(int ms);
