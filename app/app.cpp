@@ -20,6 +20,7 @@
 #include "game/game_screen.h"
 #include "game/level.h"
 #include "game/pack.h"
+#include "game/records.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/pad.h"
@@ -107,7 +108,7 @@ static void print_usage(FILE* out) {
           "  --levels FILE   play the level pack FILE (1 to 30 levels in the text format of\n"
           "                  the shipped levels) instead of the shipped thirty; its progress\n"
           "                  is kept apart, in pack-saves/ of the save folder\n"
-          "  --data DIR      keep the options and the level reached in DIR\n"
+          "  --data DIR      keep the options, the level reached and the records in DIR\n"
           "                  (default: a build's media folder if writable, else\n"
           "                  $XDG_DATA_HOME/quindle, by default ~/.local/share/quindle)\n"
           "  --script FILE   replay input from FILE on a virtual clock, then end\n"
@@ -324,6 +325,7 @@ int quindle_main(int argc, char** argv) {
   }
   remove_stray_saves();
   load_progress();
+  read_records();
   open_video("Quindle", config_width, config_height, full_screen);
   quit_on_hangup();
   init_window_title();

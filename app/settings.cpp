@@ -83,12 +83,6 @@ void read_config() {
   config_height = 640;
 }
 
-// What is known of each file the game rewrites.
-struct SaveFile {
-  const char* name;
-  bool keep_off;  // it was there but could not be read: never written over
-  char owed[64];  // the content of a save that failed, tried again at the next save
-};
 static SaveFile options_file = {"opt.tll", false, ""};
 static SaveFile progress_file = {"cont.tll", false, ""};
 // The failure last reported, so that its repeats (each level on a read-only
@@ -164,7 +158,8 @@ void remove_stray_saves() {
   if (!d) return;  // no folder yet: nothing was saved there
   while (dirent* e = readdir(d)) {
     if (!is_temporary_of(e->d_name, options_file.name) &&
-        !is_temporary_of(e->d_name, progress_file.name))
+        !is_temporary_of(e->d_name, progress_file.name) &&
+        !is_temporary_of(e->d_name, "records.txt"))  // the game's records
       continue;
     char path[256];
     struct stat st;
@@ -282,7 +277,7 @@ struct PendingSave {
   char path[256];
 };
 static const int kSettleFrames = 10;
-static PendingSave pending[2];
+static PendingSave pending[3];  // opt.tll, cont.tll, records.txt
 static int pending_count;
 static bool saves_deferred;
 
@@ -393,7 +388,8 @@ static void replace_file(SaveFile& file, const char* text, Holds holds) {
   }
   file.owed[0] = 0;
   save_written();
-  if (pending_count == 2) finish_saves();  // a third save within half a second
+  if (pending_count == (int)(sizeof pending / sizeof pending[0]))
+    finish_saves();  // one save more within half a second
   PendingSave& p = pending[pending_count++];
   p.fd = fd;
   p.frames_left = later ? kSettleFrames : 0;
@@ -413,6 +409,8 @@ static void retry_failed(SaveFile* but) {
 }
 
 void retry_failed_saves() { retry_failed(nullptr); }
+
+int progress_floor;
 
 void save_progress() {
   retry_failed(&progress_file);
@@ -440,6 +438,13 @@ void save_options(bool keep_sound) {
     intro_picture.Blit();
   }
 }
+
+bool read_save_file(SaveFile& file, char* text, size_t size) {
+  file.keep_off = false;
+  return read_saved(file, text, size);
+}
+
+void write_save_file(SaveFile& file, const char* text) { replace_file(file, text, same_text); }
 
 void format_number(int value) {
   number_text[0] = 0;

@@ -4,6 +4,7 @@
 // it is tried again at every later save (and at the exit) until it succeeds.
 // A save never lowers the level reached that cont.tll holds on disk.
 #pragma once
+#include <cstddef>
 
 extern int control_scheme;          // 1 hardware buttons, 2 phone keypad, 4 keyboard
 extern int ui_scale;
@@ -46,3 +47,23 @@ void defer_saves(bool on);
 void settle_saves();
 void finish_saves();
 void format_number(int value);
+
+// Another file of the save folder, kept as opt.tll and cont.tll are: read from
+// the save folder (else the media folder's shipped one), replaced whole and
+// atomically, unchanged content not written again, a failure said once. One
+// that is there but cannot be read is reported and never saved over;
+// keep_off can also be set by its owner (a file it cannot make sense of).
+struct SaveFile {
+  const char* name;
+  bool keep_off;  // it was there but could not be read: never written over
+  char owed[64];  // the start of a save that failed ("" after a good one)
+};
+// True with the text when the file was read; false when it is not there or
+// could not be read (reported).
+bool read_save_file(SaveFile& file, char* text, size_t size);
+void write_save_file(SaveFile& file, const char* text);
+
+// While a level chosen on the level map is played, the level reached before
+// it: leaving the game for the main menu brings current_level back up to it,
+// so Continue goes on from there. 0 in the specified flows.
+extern int progress_floor;

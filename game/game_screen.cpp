@@ -11,6 +11,7 @@
 #include "game/motion.h"
 #include "game/moves.h"
 #include "game/pack.h"
+#include "game/records.h"
 #include "gfx/fade.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
@@ -107,6 +108,7 @@ static void take_move_input() {
 
 static void play_frame() {
   input.input_delay = 0;   // held keys and a held stylus act in every frame
+  tally.millis += 1000 / frame_rate;
   if (move_direction == 0)
     take_move_input();
   else
@@ -121,7 +123,9 @@ static void play_frame() {
   ingame_menu();
 
   if (level_complete == 1) {
+    int won = current_level;
     if (current_level >= level_count) {
+      note_win(won);
       enter_koniecgry();
       stuck = 0;
       return;
@@ -129,6 +133,7 @@ static void play_frame() {
     current_level++;
     save_progress();
     save_options(true);
+    note_win(won);  // after the level reached: that save comes first
     start_level();
   }
   if (stuck == 1) enter_bad();

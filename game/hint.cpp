@@ -14,6 +14,7 @@
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
+#include "game/records.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
@@ -223,6 +224,7 @@ void hint_frame() {
   if (char_key_down('h')) {
     input.keys[(int)'h'] = 0;  // one hint a press, though play frames read held keys
     hint_begin();
+    tally.hint = true;
   } else if (job.status != HINT_IDLE && !same_position(now, job.asked)) {
     hint_cancel();  // the player moved on, took a move back or redid one
   }

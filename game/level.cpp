@@ -9,6 +9,7 @@
 #include "app/pacer.h"
 #include "game/hint.h"
 #include "game/motion.h"
+#include "game/records.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
@@ -57,6 +58,7 @@ void start_level() {
   undo_count = 0;
   forget_redo();
   hint_cancel();  // a restart, or the next level: the answer was about the last play
+  tally = PlayTally{0, false, 0};
   lay_out_level();
 }
 

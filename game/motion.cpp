@@ -6,6 +6,7 @@
 #include "app/pacer.h"
 #include "game/level.h"
 #include "game/moves.h"
+#include "game/records.h"
 
 int move_direction;
 int move_ticks_left;
@@ -74,6 +75,7 @@ void glide_up() { glide(DIR_UP); }
 
 void start_move(int direction) {
   forget_redo();
+  tally.moves++;
   piece_frame = (float)first_frame(direction);
   move_direction = direction;
   move_ticks_left = 24 / (60 / frame_rate);

@@ -100,6 +100,9 @@ void enter_koniecgry() {
 
 // The intro fades the old picture to white; its handler brings in the picture.
 void enter_intro() {
+  // Back from a level chosen on the map: Continue goes on from the level reached.
+  if (progress_floor > current_level) current_level = progress_floor;
+  progress_floor = 0;
   switch_music("intro.mod");
   set_phase("faza1");
   set_screen("intro");
