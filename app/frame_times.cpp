@@ -7,18 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include "app/app.h"
 #include "platform/clock.h"
 
 static FILE* times_file = nullptr;
 static uint64_t begun_us = 0, begun_cpu_us = 0;
 
-static uint64_t thread_cpu_us() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
-}
 static char begun_screen[32], begun_phase[64];
 
 bool frame_times_open(const char* path) {
@@ -33,12 +27,12 @@ void frame_times_begin() {
   snprintf(begun_screen, sizeof begun_screen, "%s", current_screen[0] ? current_screen : "-");
   snprintf(begun_phase, sizeof begun_phase, "%s", current_phase[0] ? current_phase : "-");
   begun_us = clock_micros();
-  begun_cpu_us = thread_cpu_us();
+  begun_cpu_us = clock_cpu_micros();
 }
 
 void frame_times_end(int frame) {
   if (!times_file) return;
-  uint64_t now = clock_micros(), cpu = thread_cpu_us();
+  uint64_t now = clock_micros(), cpu = clock_cpu_micros();
   fprintf(times_file, "%d %s %s %llu %llu %llu\n", frame, begun_screen, begun_phase,
           (unsigned long long)(now - begun_us), (unsigned long long)now,
           (unsigned long long)(cpu - begun_cpu_us));

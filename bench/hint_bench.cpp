@@ -5,6 +5,7 @@
 //    opens (hint_warm_up), then h is pressed after every move.
 // The game spreads a search over frames at hint_frame_budget positions a frame;
 // explored_per_ms is what that budget is set from.
+//  - SearchFramesOnADenseBoard: the frames of a search that never ends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/settings.h"
 #include "game/hint.h"
 #include "game/level.h"
+#include "platform/clock.h"
 #include "tools/common/random_play.h"
 
 namespace {
@@ -125,3 +127,47 @@ void BM_HintInPlay(benchmark::State& state) {
 BENCHMARK(BM_HintInPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Frames of searching on a level of all 9s, whose search never ends: the
+// level-open solve for 1000 frames, then the hint asked at the start for 1000
+// more. Each frame's share is bounded by positions and by processor time
+// (hint_frame_micros): worst_ms, p99_ms and median_ms are a frame's real time,
+// worst_cpu_ms its processor time.
+void BM_SearchFramesOnADenseBoard(benchmark::State& state) {
+  ui_scale = 1;
+  board_origin_x = board_origin_y = 0;
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) level_table[x][y][0] = 9;
+  level_table[0][0][0] = CELL_START;
+  level_table[9][9][0] = CELL_GOAL;
+  current_level = 1;
+  std::vector<double> ms;
+  double worst_cpu = 0;
+  for (auto _ : state) {
+    hint_reset();
+    for (int frame = 0; frame < 2000; frame++) {
+      if (frame == 1000) {
+        Board level;
+        level_board(1, level);
+        PlayedPosition start;
+        start_play(level, &start.s);
+        load_position(start);
+        hint_begin();
+      }
+      auto t0 = std::chrono::steady_clock::now();
+      uint64_t cpu0 = clock_cpu_micros();
+      hint_work_for_frame();
+      worst_cpu = std::max(worst_cpu, (clock_cpu_micros() - cpu0) / 1000.0);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["frames"] = (double)ms.size();
+  state.counters["worst_ms"] = ms.back();
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_cpu_ms"] = worst_cpu;
+  state.counters["frame_micros"] = hint_frame_micros;
+}
+BENCHMARK(BM_SearchFramesOnADenseBoard)->Iterations(1)->Unit(benchmark::kMillisecond);

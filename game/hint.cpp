@@ -20,10 +20,10 @@
 #include "platform/clock.h"
 
 long long hint_frame_budget = 5000;
+uint32_t hint_frame_micros = 2000;
 
 namespace {
-const uint32_t kFrameMillis = 10;  // of a frame of 50 (66 at the lowest rate)
-const long long kSlice = 500;      // positions between looks at the clock
+const long long kSlice = 50;  // positions between looks at the clock: well under a millisecond
 }  // namespace
 
 namespace {
@@ -203,18 +203,19 @@ bool hint_warm_up(long long budget) {
 }
 
 void hint_work_for_frame() {
-  // The frame's share: the budget of positions, and on a slow machine no more
-  // than a few milliseconds (a scripted run's clock stands still in a frame, so
-  // there only the budget counts and runs repeat exactly).
-  uint32_t deadline = clock_ticks() + kFrameMillis;
-  for (long long left = hint_frame_budget; left > 0 && clock_ticks() < deadline;
-       left -= kSlice) {
+  // The frame's share: the budget of positions, and no more processor time
+  // than hint_frame_micros however dense the board. The processor's clock is
+  // read, not the game's, which in a scripted run stands still within a frame;
+  // a search cut short answers the same a frame later.
+  uint64_t until = clock_cpu_micros() + hint_frame_micros;
+  for (long long left = hint_frame_budget; left > 0; left -= kSlice) {
     long long slice = left < kSlice ? left : kSlice;
     if (job.status == HINT_THINKING) {
       if (hint_step(slice) != HINT_THINKING) break;
     } else if (hint_warm_up(slice)) {
       break;
     }
+    if (clock_cpu_micros() >= until) break;
   }
 }
 

@@ -12,9 +12,11 @@ struct HintAnswer {
   int undos;               // not winnable: moves to take back; -1 when only a restart helps
 };
 
-// Positions a hint explores in one frame: a few milliseconds on a slow machine
-// (bench/hint_bench.cpp measures it). A longer search goes on over the next frames.
+// Positions a hint explores in one frame, and the processor time it may take
+// there (bench/hint_bench.cpp measures both). A longer search goes on over the
+// next frames.
 extern long long hint_frame_budget;
+extern uint32_t hint_frame_micros;
 
 // The position in play as the solver sees it; during a glide, the one it lands in.
 void position_in_play(PlayState* s);
@@ -36,7 +38,7 @@ void hint_reset();
 bool hint_warm_up(long long budget);
 
 // A frame's share of the searching: the running hint, else the warm-up.
-// hint_frame_budget positions at most, and no more than a few milliseconds.
+// hint_frame_budget positions at most, and hint_frame_micros of processor time.
 void hint_work_for_frame();
 
 // One play frame: takes the h key, goes on with a search, draws the marked cell

@@ -10,6 +10,7 @@
 // in length such boards are searched exhaustively for the shortest.
 #include "game/solver.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -404,7 +405,10 @@ bool solve_level(const Board level, SolveResult* result, long long max_states) {
 // teleport's jump one more, and every cell must go), so the first win found is
 // a shortest one; other positions are searched whole for the shortest. What is
 // learnt outlives one search (a position is as lost, or its shortest win as
-// long, in any later one); the tables are emptied when they grow large.
+// long, in any later one). It is kept in one table of fixed size, made once:
+// a full bucket gives up one of its older entries, so neither growing nor
+// emptying it ever costs a frame more than one entry's work (a forgotten
+// position is only searched again).
 namespace {
 
 struct KnownWin {
@@ -412,32 +416,65 @@ struct KnownWin {
   short length;
 };
 
-const size_t kRememberedMax = 1 << 21;
-std::unordered_map<uint64_t, char> lost_positions;
-std::unordered_map<uint64_t, KnownWin> winning_moves;
+struct Remembered {
+  uint64_t hash;
+  uint16_t age;   // the table's age when written; older entries are forgotten
+  bool lost;
+  KnownWin win;
+};
 
-void remember_lost(uint64_t hash) {
-  if (lost_positions.size() >= kRememberedMax) lost_positions.clear();
-  lost_positions[hash] = 1;
+const size_t kBucketSlots = 4;
+const size_t kBuckets = (size_t)1 << 18;  // 2^20 entries of 16 bytes
+Remembered* remembered = nullptr;         // made zeroed on first use, pages as touched
+uint16_t table_age = 1;
+
+Remembered* bucket_of(uint64_t hash) {
+  if (!remembered) remembered = (Remembered*)calloc(kBuckets * kBucketSlots, sizeof(Remembered));
+  return remembered ? remembered + (hash & (kBuckets - 1)) * kBucketSlots : nullptr;
 }
+
+Remembered* find_remembered(uint64_t hash) {
+  Remembered* bucket = bucket_of(hash);
+  for (size_t i = 0; bucket && i < kBucketSlots; i++)
+    if (bucket[i].age == table_age && bucket[i].hash == hash) return &bucket[i];
+  return nullptr;
+}
+
+// The entry's own slot, else a free one, else the bucket's next in turn.
+void remember(uint64_t hash, bool lost, KnownWin win) {
+  static size_t turn = 0;
+  Remembered* slot = find_remembered(hash);
+  Remembered* bucket = bucket_of(hash);
+  if (!bucket) return;
+  for (size_t i = 0; !slot && i < kBucketSlots; i++)
+    if (bucket[i].age != table_age) slot = &bucket[i];
+  if (!slot) slot = &bucket[turn++ % kBucketSlots];
+  *slot = Remembered{hash, table_age, lost, win};
+}
+
+void remember_lost(uint64_t hash) { remember(hash, true, KnownWin{0, 0}); }
 
 void remember_win(uint64_t hash, int move, int length) {
-  if (winning_moves.size() >= kRememberedMax) winning_moves.clear();
-  winning_moves[hash] = KnownWin{(char)move, (short)length};
+  remember(hash, false, KnownWin{(char)move, (short)length});
 }
 
-bool known_lost(uint64_t hash) { return lost_positions.count(hash) != 0; }
+bool known_lost(uint64_t hash) {
+  const Remembered* r = find_remembered(hash);
+  return r && r->lost;
+}
 
 const KnownWin* known_win(uint64_t hash) {
-  auto it = winning_moves.find(hash);
-  return it == winning_moves.end() ? nullptr : &it->second;
+  const Remembered* r = find_remembered(hash);
+  return r && !r->lost ? &r->win : nullptr;
 }
 
 }  // namespace
 
 void forget_searched_positions() {
-  lost_positions.clear();
-  winning_moves.clear();
+  if (++table_age == 0) {  // every age used: start over from an empty table
+    if (remembered) memset(remembered, 0, kBuckets * kBucketSlots * sizeof(Remembered));
+    table_age = 1;
+  }
 }
 
 bool position_paired(const PlayState* s) {

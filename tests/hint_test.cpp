@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 #include "game/hint.h"
+#include "platform/clock.h"
 #include "tests/game_harness.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
@@ -340,6 +341,43 @@ TEST(HintInPlay, ALongSearchSaysThinkingAndFinishesOverTheNextFrames) {
   hint_frame_budget = saved;
   EXPECT_EQ(hint_status(), HINT_DONE);
   EXPECT_EQ(answer_text(), "Dead end: undo 2 moves");
+}
+
+// Forty-two cells of 1 to be cleared in one path: the first win takes a search
+// of some fifty thousand positions, far more than a frame's processor time.
+const char* kDenseField[10] = {"S111111...", "111111G...", "1111111...", "1111111...",
+                               "1111111...", "1111111...", "..........", "..........",
+                               "..........", ".........."};
+
+// A scripted run's clock stands still within a frame, so only the processor's
+// clock can end a frame's share of a long search: the search then goes on over
+// the next frames and comes to the answer it gives in one go.
+TEST(HintInPlay, ADenseBoardsSearchYieldsEachFrameAndAnswersAsInOneGo) {
+  lay_out_and_play(kDenseField, "");
+  answer_now();
+  ASSERT_EQ(hint_status(), HINT_DONE);
+  const HintAnswer whole = hint_answer();
+  ASSERT_TRUE(whole.winnable);
+
+  long long saved = hint_frame_budget;
+  hint_frame_budget = 100000000;  // positions do not end a frame here
+  clock_use_virtual(true);
+  hint_reset();
+  hint_begin();
+  hint_work_for_frame();
+  EXPECT_EQ(hint_status(), HINT_THINKING) << "the first frame gave way";
+  int frames_run = 1;
+  while (hint_status() == HINT_THINKING && frames_run < 1000000) {
+    hint_work_for_frame();
+    frames_run++;
+  }
+  clock_use_virtual(false);
+  hint_frame_budget = saved;
+  ASSERT_EQ(hint_status(), HINT_DONE);
+  EXPECT_GT(frames_run, 2);
+  EXPECT_TRUE(hint_answer().winnable);
+  EXPECT_EQ(hint_answer().target_x, whole.target_x);
+  EXPECT_EQ(hint_answer().target_y, whole.target_y);
 }
 
 // ---- the answers against plain exhaustive play -------------------------------
