@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "game/level.h"
@@ -416,6 +418,18 @@ class Installed {
 
 const char* const kId = "org.quindle.Quindle";
 
+// The names the two archive indexes of a media folder list.
+std::set<std::string> archive_members(const std::string& media) {
+  std::set<std::string> names;
+  for (const char* index : {"gfx.def", "msx.def"}) {
+    std::istringstream lines(read_file_text(media + index));
+    std::string name;
+    long offset, size;
+    while (lines >> name >> offset >> size && name != "end") names.insert(name);
+  }
+  return names;
+}
+
 TEST(Install, EveryFileWhereItBelongs) {
   Installed in;
   std::vector<std::string> want = {"games/quindle", "share/man/man6/quindle.6",
@@ -424,10 +438,14 @@ TEST(Install, EveryFileWhereItBelongs) {
   for (int size : {16, 24, 32, 48, 64, 128, 256})
     want.push_back("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
                    "/apps/" + kId + ".png");
-  // The media folder is the build's, less its stamp and any saves left in it.
+  // The media folder is the build's, less its stamp, any saves left in it and
+  // the loose copies of the archives' members: each is installed once, inside
+  // its archive.
+  std::set<std::string> members = archive_members(std::string(QUINDLE_BUILD_DIR) + "/media/");
+  EXPECT_GE(members.size(), 20u) << "the pictures and the sounds";
   for (const fs::directory_entry& e : fs::directory_iterator(std::string(QUINDLE_BUILD_DIR) + "/media")) {
     std::string name = e.path().filename();
-    if (name != ".stamp" && name != "opt.tll" && name != "cont.tll")
+    if (name != ".stamp" && name != "opt.tll" && name != "cont.tll" && !members.count(name))
       want.push_back("share/quindle/media/" + name);
   }
   std::vector<std::string> got;
@@ -537,6 +555,65 @@ TEST(Install, InstalledGamePlaysAndSavesInTheUsersFolder) {
   EXPECT_EQ(t.back().screen, "gra");
   EXPECT_EQ(t.back().level, 2) << "continued from the user's save";
   EXPECT_EQ(snapshot(moved), before);
+}
+
+// Without the loose copies the installed game reads every picture and sound
+// from the archives, as the build folder's game does: the same whole run (the
+// intro, the help pages, the options, level 1 by the solver's moves, the next
+// level's banner) gives the same trace and byte for byte the same pictures.
+TEST(Install, InstalledGamePlaysAsTheBuildFolders) {
+  Installed in;
+  std::string levels = std::string(QUINDLE_SOURCE_DIR) + "/content/levels.txt";
+  // The help pages and back, the options and back, then "New game" at 210;
+  // the level's moves start when it is ready, 170 frames later.
+  Script front;
+  front.tap_key(40, "down").tap_key(42, "down").tap_key(44, "return").tap_key(80, "escape");
+  front.tap_key(120, "down").tap_key(122, "down").tap_key(124, "down").tap_key(126, "return");
+  front.tap_key(170, "escape").tap_key(210, "return");
+  ProgramRun solution = run_program_raw({levels, "--script", "1", "--from", "380"},
+                                        in.temp.dir(), 60, QUINDLE_BUILD_DIR "/tools/solver");
+  ASSERT_EQ(solution.status, 0) << solution.err;
+  size_t end_at = solution.out.find("# end ");
+  ASSERT_NE(end_at, std::string::npos) << solution.out;
+  int done = atoi(solution.out.c_str() + end_at + 6);
+  std::string script = front.text() + solution.out;
+  int last = done + 40;
+  for (int frame = 5; frame < last; frame += 9)
+    script += std::to_string(frame) + " shot shot" + std::to_string(frame) + ".bmp\n";
+  script += std::to_string(last) + " end\n";
+
+  struct Run { std::string dir, program; std::vector<std::string> args; };
+  std::string build_copy = in.temp.dir() + "build/", installed = in.temp.dir() + "installed/";
+  fs::create_directories(build_copy + "data");
+  fs::create_directories(installed + "data");
+  fs::copy(std::string(QUINDLE_BUILD_DIR) + "/media", build_copy + "media");
+  for (const char* save : {"opt.tll", "cont.tll"}) fs::remove(build_copy + "media/" + save);
+  Run runs[2] = {{build_copy, QUINDLE_BIN, {"--media", build_copy + "media"}},
+                 {installed, in.prefix + "games/quindle", {}}};
+  std::string traces[2];
+  for (int i = 0; i < 2; i++) {
+    write_file_text(runs[i].dir + "play.txt", script);
+    std::vector<std::string> args = runs[i].args;
+    for (const char* a : {"--data", "data", "--script", "play.txt", "--trace", "trace.txt"})
+      args.push_back(a);
+    ProgramRun run = run_program_raw(args, runs[i].dir, 300, runs[i].program.c_str());
+    ASSERT_EQ(run.status, 0) << run.err;
+    traces[i] = read_file_text(runs[i].dir + "trace.txt");
+  }
+  std::vector<TraceLine> t = parse_trace(traces[0]);
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.back().level, 2) << "level 1 solved";
+  EXPECT_TRUE(phase_span(t, "howtoplay", "faza1").first > 0) << "the help pages shown";
+  EXPECT_TRUE(phase_span(t, "options", "faza1").first > 0) << "the options shown";
+  EXPECT_EQ(traces[1], traces[0]);
+  int shots = 0;
+  for (int frame = 5; frame < last; frame += 9, shots++) {
+    std::string name = "shot" + std::to_string(frame) + ".bmp";
+    std::string a = read_file_text(build_copy + name), b = read_file_text(installed + name);
+    ASSERT_FALSE(a.empty()) << name;
+    ASSERT_TRUE(a == b) << name << " differs";
+  }
+  EXPECT_GT(shots, 50);
 }
 
 }  // namespace
