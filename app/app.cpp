@@ -28,6 +28,7 @@
 #include "platform/web.h"
 #include "platform/paths.h"
 #include "res/sound.h"
+#include "screens/editor.h"
 #include "screens/screens.h"
 
 char media_folder[256];
@@ -98,6 +99,8 @@ void run_screen_handler() {
     bad_screen();
   else if (screen_is("koniecgry"))
     koniecgry_screen();
+  else if (screen_is("edytor"))
+    editor_screen();
 }
 
 static void print_usage(FILE* out) {
@@ -108,6 +111,7 @@ static void print_usage(FILE* out) {
           "  --levels FILE   play the level pack FILE (1 to 30 levels in the text format of\n"
           "                  the shipped levels) instead of the shipped thirty; its progress\n"
           "                  is kept apart, in pack-saves/ of the save folder\n"
+          "  --edit FILE     open the level editor on the pack FILE (made when missing)\n"
           "  --data DIR      keep the options, the level reached and the records in DIR\n"
           "                  (default: a build's media folder if writable, else\n"
           "                  $XDG_DATA_HOME/quindle, by default ~/.local/share/quindle)\n"
@@ -123,6 +127,7 @@ struct Options {
   const char* media = nullptr;
   const char* data = nullptr;
   const char* levels = nullptr;
+  const char* edit = nullptr;
   const char* script = nullptr;
   const char* trace = nullptr;
   const char* record = nullptr;
@@ -142,6 +147,7 @@ static int parse_options(int argc, char** argv, Options& o) {
     const char** slot = strcmp(a, "--media") == 0    ? &o.media
                         : strcmp(a, "--data") == 0   ? &o.data
                         : strcmp(a, "--levels") == 0 ? &o.levels
+                        : strcmp(a, "--edit") == 0   ? &o.edit
                         : strcmp(a, "--script") == 0 ? &o.script
                         : strcmp(a, "--trace") == 0  ? &o.trace
                         : strcmp(a, "--record") == 0 ? &o.record
@@ -303,7 +309,12 @@ int quindle_main(int argc, char** argv) {
   choose_save_folder(options.data, installed);
   if (!outputs_are_distinct(options)) return 1;
   // A pack is proven before anything is opened or written.
+  if (options.edit && options.levels) {
+    fprintf(stderr, "--edit and --levels cannot be given together\n");
+    return 1;
+  }
   if (options.levels && !read_level_pack(options.levels)) return 1;
+  if (options.edit && !open_editor(options.edit)) return 1;
   // The script is read before any output is opened (and so truncated).
   char err[512];
   if (options.script && !script_read(options.script, err, sizeof err)) {
@@ -352,6 +363,10 @@ int quindle_main(int argc, char** argv) {
   start_frame_clock();
   running = true;
   load_media();
+  if (options.edit) {
+    typing_keys = true;
+    SDL_EnableUNICODE(1);
+  }
   enter_intro();
   video_change_pending = false;
   suspended = false;

@@ -12,6 +12,7 @@
 #include "platform/pad.h"
 
 InputState input;
+bool typing_keys;
 
 void reset_input() {
   memset(input.keys, 0, sizeof input.keys);
@@ -85,6 +86,10 @@ bool action_key_down() {
 // A key (or a gamepad's stand-in for one) going down or up.
 static void take_key(bool down, int sym) {
   int code = map_key(device_key_code(sym));
+  if (typing_keys && sym >= SDLK_NUMLOCK && sym <= SDLK_COMPOSE) {
+    if (in_table(code)) input.keys[code] = down ? 1 : 0;
+    return;
+  }
   if (!down) {
     if (in_table(code)) input.keys[code] = 0;
     input.input_delay = 0;
@@ -92,6 +97,7 @@ static void take_key(bool down, int sym) {
   }
   if (input.input_delay != 0) return;
   input.last_key = code;
+  input.last_sym = sym;
   if (in_table(code)) input.keys[code] = 1;
   input.key_pressed = true;
 }
@@ -116,6 +122,7 @@ static bool take_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
+      if (event.type == SDL_KEYDOWN) input.last_char = event.key.keysym.unicode;
       take_key(event.type == SDL_KEYDOWN, event.key.keysym.sym);
       break;
     case SDL_JOYAXISMOTION:

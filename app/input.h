@@ -17,8 +17,13 @@ struct InputState {
   int32_t last_key;
   int32_t input_delay;
   int32_t input_delay_frames;
+  int32_t last_sym;   // the desktop key symbol of last_key, for the level editor's typing
+  int32_t last_char;  // the character the desktop made of it, 0 when it tells none
 };
 extern InputState input;
+// The level editor types: Shift, Ctrl and the other modifiers are only held
+// (in the key table), never a press that would hold back the next key.
+extern bool typing_keys;
 
 void reset_input();
 void input_handled();

@@ -16,6 +16,7 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/editor.h"
 #include "screens/screens.h"
 
 int banner_frames;
@@ -123,6 +124,7 @@ static void play_frame() {
   ingame_menu();
 
   if (level_complete == 1) {
+    if (editor_test_playing()) return enter_editor();
     int won = current_level;
     if (current_level >= level_count) {
       note_win(won);

@@ -133,3 +133,71 @@ void set_level_error(char* err, int err_size, const char* fmt, ...) {
   vsnprintf(err, err_size, fmt, args);
   va_end(args);
 }
+
+// The lines of a text, each without its line break.
+static std::vector<std::string> text_lines(const char* text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (text[pos]) lines.push_back(line_at(text, &pos));
+  return lines;
+}
+
+// Lines [from, to) of `lines` without blank lines at either end, each ended by '\n'.
+static std::string trimmed_block(const std::vector<std::string>& lines, int from, int to) {
+  while (from < to && blank_or_comment(lines[from]) && lines[from].find('#') == std::string::npos)
+    from++;
+  while (to > from && blank_or_comment(lines[to - 1]) &&
+         lines[to - 1].find('#') == std::string::npos)
+    to--;
+  std::string block;
+  for (int i = from; i < to; i++) block += lines[i] + "\n";
+  return block;
+}
+
+static bool is_blank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+bool split_level_text(const char* text, LevelText* out, char* err, int err_size) {
+  LevelDesign designs[LEVEL_COUNT];
+  int count = 0;
+  if (!parse_designs(text, designs, LEVEL_COUNT, &count, err, err_size)) return false;
+  std::vector<std::string> lines = text_lines(text);
+  out->levels.assign(designs, designs + count);
+  out->leads.clear();
+  out->preamble.clear();
+  int block_end = 0;  // index of the line after the previous level's rows
+  for (int l = 0; l < count; l++) {
+    int header = designs[l].line - 1;
+    int from = block_end;
+    if (l == 0) {
+      // The first level's own comment starts after the last blank line above it.
+      int split = header;
+      while (split > 0 && !is_blank(lines[split - 1])) split--;
+      out->preamble = trimmed_block(lines, 0, split);
+      from = split;
+    }
+    out->leads.push_back(trimmed_block(lines, from, header));
+    block_end = header + 11;
+  }
+  out->epilogue = trimmed_block(lines, block_end, (int)lines.size());
+  if (count == 0) out->preamble = trimmed_block(lines, 0, (int)lines.size());
+  return true;
+}
+
+std::string join_level_text(const LevelText& text) {
+  std::string out = text.preamble;
+  for (size_t l = 0; l < text.levels.size(); l++) {
+    if (!out.empty()) out += "\n";
+    if (l < text.leads.size()) out += text.leads[l];
+    const LevelDesign& level = text.levels[l];
+    out += "level " + std::to_string(l + 1);
+    if (level.name[0]) out += std::string(": ") + level.name;
+    out += "\n";
+    char rows[111];
+    format_design_rows(level.cells, rows);
+    out += rows;
+  }
+  if (!text.epilogue.empty()) out += (out.empty() ? "" : "\n") + text.epilogue;
+  return out;
+}

@@ -3,6 +3,8 @@
 // and blank lines between. The shipped set and every level pack are read in
 // this one format, by the game and by the tools.
 #pragma once
+#include <string>
+#include <vector>
 #include "game/rules.h"
 
 enum { LEVEL_COUNT = 30, DESIGN_NAME_MAX = 64 };
@@ -29,3 +31,16 @@ void format_design_rows(const Board cells, char out[111]);
 // printf into err (when given), for the readers of level text.
 void set_level_error(char* err, int err_size, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+
+// A level text split for editing and written back: the text before the first
+// level, each level with the comment lines just above its header, and the
+// text after the last. Written back unchanged it is the same text, blank lines
+// between blocks made single.
+struct LevelText {
+  std::string preamble, epilogue;
+  std::vector<LevelDesign> levels;
+  std::vector<std::string> leads;  // a level's comment lines, each ended by '\n'
+};
+// False with "line N: ..." in err when the text is no level text.
+bool split_level_text(const char* text, LevelText* out, char* err, int err_size);
+std::string join_level_text(const LevelText& text);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 FILE* open_regular(const char* path, const char** why) {
   const char* reason = nullptr;
@@ -85,4 +86,30 @@ ScanResult scan_int(FILE* f, int* out) {
   if (range || v < INT_MIN || v > INT_MAX) return SCAN_RANGE;
   *out = (int)v;
   return SCAN_OK;
+}
+
+bool write_whole_file(const char* path, const char* data, size_t size, const char** why) {
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = mkstemp(&temp[0]);
+  int error = fd < 0 ? errno : 0;
+  // mkstemp makes the file private; give it the mode a plain write would.
+  struct stat old;
+  mode_t mask = umask(0);
+  umask(mask);
+  if (!error) fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+  for (size_t done = 0; !error && done < size;) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += (size_t)n;
+  }
+  if (!error && fsync(fd) != 0) error = errno;
+  if (fd >= 0 && close(fd) != 0 && !error) error = errno;
+  if (!error && rename(temp.c_str(), path) != 0) error = errno;
+  if (error) {
+    if (fd >= 0) unlink(temp.c_str());
+    if (why) *why = strerror(error);
+    return false;
+  }
+  return true;
 }

@@ -25,3 +25,8 @@ enum ScanResult { SCAN_OK, SCAN_NONE, SCAN_RANGE };
 // digits. SCAN_NONE when no number starts here; SCAN_RANGE when it does not fit
 // an int (its digits are read all the same, so reading may go on after it).
 ScanResult scan_int(FILE* f, int* out);
+
+// Replaces `path` with `size` bytes as a whole: written to a temporary file
+// beside it, flushed to the disk and renamed over it, so an interrupted write
+// leaves the old file or the new one. False with the errno's text in *why.
+bool write_whole_file(const char* path, const char* data, size_t size, const char** why);

@@ -10,6 +10,7 @@
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/editor.h"
 
 bool prepare_layers(void (*draw_new)()) {
   char screen_before[sizeof current_screen], phase_before[sizeof current_phase];
@@ -100,6 +101,7 @@ void enter_koniecgry() {
 
 // The intro fades the old picture to white; its handler brings in the picture.
 void enter_intro() {
+  if (editor_active()) return enter_editor();  // an editing run has no menu
   // Back from a level chosen on the map: Continue goes on from the level reached.
   if (progress_floor > current_level) current_level = progress_floor;
   progress_floor = 0;
