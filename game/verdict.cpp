@@ -2,6 +2,7 @@
 #include "game/verdict.h"
 #include <cstdio>
 #include <cstring>
+#include "game/level_rating.h"
 #include "game/level_text.h"
 #include "game/solver.h"
 

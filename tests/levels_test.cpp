@@ -18,7 +18,7 @@
 #include "gfx/particles.h"
 #include "tools/common/level_design.h"
 #include "game/solver.h"
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 #include "tests/support/in_game.h"
 #include "tests/support/script_builder.h"
 #include "game/ingame_menu.h"

@@ -16,7 +16,7 @@
 
 #include "tools/common/level_design.h"
 #include "game/solver.h"
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 #include "tests/support/in_game.h"
 #include "tests/support/temp_dir.h"
 

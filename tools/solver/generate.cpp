@@ -23,7 +23,7 @@
 
 #include "tools/common/level_design.h"
 #include "game/solver.h"
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 
 namespace {
 

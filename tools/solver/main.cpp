@@ -38,7 +38,7 @@
 
 #include "tools/common/level_design.h"
 #include "game/solver.h"
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 
 int generate_main(int argc, char** argv);  // generate.cpp
 int tune_main(int argc, char** argv);      // tune.cpp

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/solver.h"
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 #include "tools/common/level_design.h"
 
 namespace {

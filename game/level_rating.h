@@ -1,4 +1,4 @@
-// Level ratings for the designer: the whole space of a level searched on the
+// Level ratings for the designer and the level editor: the whole space of a level searched on the
 // game's rulebook, with how hard it is for a person, its hidden traps and the
 // figures content/levels.txt states beside each level.
 #pragma once

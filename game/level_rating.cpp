@@ -1,7 +1,7 @@
 // The rater walks every position of a level once (memo by hash) and keeps,
 // for each, what a player who picks among winning moves at random meets from
 // there: the moves, the decisions, and how long each losing move stays hidden.
-#include "tools/common/level_rating.h"
+#include "game/level_rating.h"
 
 #include <cmath>
 #include <cstring>
