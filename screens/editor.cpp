@@ -19,6 +19,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "platform/files.h"
+#include "platform/web.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 
@@ -181,6 +182,7 @@ static void save_pack() {
   const char* why = nullptr;
   if (write_whole_file(pack_path.c_str(), text.data(), text.size(), &why)) {
     dirty = false;
+    save_written();  // in the browser: kept in its storage
     snprintf(message, sizeof message, "Saved %s", pack_path.c_str());
   } else {
     snprintf(message, sizeof message, "Couldn't save %s: %s", pack_path.c_str(), why);
