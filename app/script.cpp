@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "app/app.h"
 #include "app/media.h"
@@ -62,7 +63,11 @@ struct ScriptEvent {
 };
 
 std::vector<ScriptEvent> events;  // in frame order, file order within a frame
-size_t next_event = 0;
+size_t next_event = 0;            // the first event of a frame not yet over
+size_t next_feed = 0;             // the first event not yet handed to SDL
+// Script events waiting in SDL's queue at most: it holds 127, and SDL's own
+// events (a window closed, a joystick) need room beside them.
+const int SCRIPT_QUEUE_SHARE = 64;
 bool loaded = false;
 int last_frame = 0;  // the run ends after this frame
 std::string script_text;                 // as read, before it is parsed
@@ -108,13 +113,18 @@ void output_close(Output& out) {
   out.file = nullptr;
 }
 
-// The key symbol whose SDL name is `name`, or -1.
+// The key symbol whose SDL name is `name`, or -1 (the first symbol of a name
+// SDL gives twice). Looked up in a table made at the first call, once SDL's
+// video is up: a script of millions of key lines is read in seconds.
 int key_by_name(const char* name) {
-  for (int sym = 0; sym < SDLK_LAST; ++sym) {
-    const char* n = key_name(sym);
-    if (n && strcmp(n, "unknown key") != 0 && strcmp(n, name) == 0) return sym;
-  }
-  return -1;
+  static std::unordered_map<std::string, int> by_name;
+  if (by_name.empty())
+    for (int sym = 0; sym < SDLK_LAST; ++sym) {
+      const char* n = key_name(sym);
+      if (n && strcmp(n, "unknown key") != 0) by_name.emplace(n, sym);
+    }
+  auto found = by_name.find(name);
+  return found == by_name.end() ? -1 : found->second;
 }
 
 // A whole decimal number within low..high, else false.
@@ -223,17 +233,17 @@ void for_frame(int frame, F f) {
 
 }  // namespace
 
-void push_key_event(int type, int sym) {
+bool push_key_event(int type, int sym) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
   e.type = (Uint8)type;
   e.key.type = (Uint8)type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = (SDLKey)sym;
-  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+  return SDL_PushEvent(&e) == 0;
 }
 
-void push_button_event(int type, int x, int y) {
+bool push_button_event(int type, int x, int y) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
   e.type = (Uint8)type;
@@ -242,7 +252,7 @@ void push_button_event(int type, int x, int y) {
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = (Uint16)x;
   e.button.y = (Uint16)y;
-  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+  return SDL_PushEvent(&e) == 0;
 }
 
 bool script_read(const char* path, char* err, int err_size) {
@@ -259,7 +269,7 @@ bool script_read(const char* path, char* err, int err_size) {
 
 bool script_parse(char* err, int err_size) {
   events.clear();
-  next_event = 0;
+  next_event = next_feed = 0;
   loaded = false;
   last_frame = 0;
   int number = 0;
@@ -301,7 +311,7 @@ bool script_parse(char* err, int err_size) {
   return true;
 }
 
-void push_pad_event(int type, int number, int value) {
+bool push_pad_event(int type, int number, int value) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
   e.type = (Uint8)type;
@@ -319,7 +329,7 @@ void push_pad_event(int type, int number, int value) {
       e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
       break;
   }
-  if (SDL_PushEvent(&e) < 0) fprintf(stderr, "Script: SDL's event queue is full\n");
+  return SDL_PushEvent(&e) == 0;
 }
 
 bool script_load(const char* path, char* err, int err_size) {
@@ -328,22 +338,45 @@ bool script_load(const char* path, char* err, int err_size) {
 
 bool script_active() { return loaded; }
 
+// Hands an input event to SDL; false when its queue has no room.
+static bool push_script_event(const ScriptEvent& e) {
+  switch (e.verb) {
+    case VERB_KEY: return push_key_event(SDL_KEYDOWN, e.a);
+    case VERB_KEYUP: return push_key_event(SDL_KEYUP, e.a);
+    case VERB_PRESS: return push_button_event(SDL_MOUSEBUTTONDOWN, e.a, e.b);
+    case VERB_RELEASE: return push_button_event(SDL_MOUSEBUTTONUP, e.a, e.b);
+    case VERB_HAT: return push_pad_event(SDL_JOYHATMOTION, 0, e.a);
+    case VERB_AXIS: return push_pad_event(SDL_JOYAXISMOTION, e.a, e.b);
+    case VERB_BUTTON: return push_pad_event(SDL_JOYBUTTONDOWN, e.a, 0);
+    case VERB_BUTTONUP: return push_pad_event(SDL_JOYBUTTONUP, e.a, 0);
+    default: return false;
+  }
+}
+
+static bool is_input(Verb verb) { return verb != VERB_LAG && verb != VERB_SHOT && verb != VERB_END; }
+
+static int queued_events() {
+  static SDL_Event peeked[128];
+  int n = SDL_PeepEvents(peeked, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+  return n < 0 ? 0 : n;
+}
+
 void script_before_poll(int frame) {
   if (!loaded) return;
   for_frame(frame, [](const ScriptEvent& e) {
-    switch (e.verb) {
-      case VERB_KEY: push_key_event(SDL_KEYDOWN, e.a); break;
-      case VERB_KEYUP: push_key_event(SDL_KEYUP, e.a); break;
-      case VERB_PRESS: push_button_event(SDL_MOUSEBUTTONDOWN, e.a, e.b); break;
-      case VERB_RELEASE: push_button_event(SDL_MOUSEBUTTONUP, e.a, e.b); break;
-      case VERB_LAG: clock_advance((uint32_t)e.a); break;
-      case VERB_HAT: push_pad_event(SDL_JOYHATMOTION, 0, e.a); break;
-      case VERB_AXIS: push_pad_event(SDL_JOYAXISMOTION, e.a, e.b); break;
-      case VERB_BUTTON: push_pad_event(SDL_JOYBUTTONDOWN, e.a, 0); break;
-      case VERB_BUTTONUP: push_pad_event(SDL_JOYBUTTONUP, e.a, 0); break;
-      default: break;
-    }
+    if (e.verb == VERB_LAG) clock_advance((uint32_t)e.a);
   });
+  // The input due goes to SDL in the script's order, as much as leaves SDL's
+  // queue room; the rest waits for the next frames. The game takes one event
+  // a frame, so each still reaches it in the frame it would have in a queue
+  // without end, and a frame of thousands of events overflows nothing.
+  int room = SCRIPT_QUEUE_SHARE - queued_events();
+  for (; next_feed < events.size() && events[next_feed].frame <= frame; ++next_feed) {
+    const ScriptEvent& e = events[next_feed];
+    if (!is_input(e.verb)) continue;
+    if (room <= 0 || !push_script_event(e)) break;
+    --room;
+  }
 }
 
 void script_after_handler(int frame) {

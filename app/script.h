@@ -10,7 +10,7 @@ bool script_read(const char* path, char* err, int err_size);
 bool script_parse(char* err, int err_size);
 bool script_load(const char* path, char* err, int err_size);  // both at once
 bool script_active();
-void script_before_poll(int frame);   // queues frame's events as SDL events; applies lag
+void script_before_poll(int frame);   // applies lag; queues the input due as SDL events
 void script_after_handler(int frame); // screenshots
 bool script_finished(int frame);      // the run ends after this frame
 bool trace_open(const char* path);
@@ -24,13 +24,14 @@ void record_close(int frame);
 // False once a trace or recording could not be written (reported when it happened).
 bool outputs_written();
 // Queue a key (SDL_KEYDOWN / SDL_KEYUP) or left-button (SDL_MOUSEBUTTONDOWN /
-// SDL_MOUSEBUTTONUP) event as if the player had made it.
-void push_key_event(int sdl_type, int sym);
-void push_button_event(int sdl_type, int x, int y);
+// SDL_MOUSEBUTTONUP) event as if the player had made it; false when SDL's
+// queue is full.
+bool push_key_event(int sdl_type, int sym);
+bool push_button_event(int sdl_type, int x, int y);
 // Queue a gamepad event of the first joystick: SDL_JOYHATMOTION (hat `number`,
 // `value` an SDL_HAT_* position), SDL_JOYAXISMOTION (axis, value) or
 // SDL_JOYBUTTONDOWN / SDL_JOYBUTTONUP (button).
-void push_pad_event(int sdl_type, int number, int value);
+bool push_pad_event(int sdl_type, int number, int value);
 // Called by poll_input for each gamepad event of the first joystick.
 void record_pad_event(int frame, const SDL_Event& event);
 extern int script_frame;              // frame number of the main loop (1 = first)

@@ -427,6 +427,35 @@ TEST(Program, RecordingReplaysToTheSameTrace) {
   EXPECT_EQ(replay.trace_text, first.trace_text);
 }
 
+// A frame of a thousand events, far more than SDL's queue holds: none is lost
+// and nothing is said; the game takes them one a frame in the script's order,
+// a later frame's event after them, as if the queue had no end.
+TEST(Program, AFrameOfThousandsOfEventsOverflowsNothing) {
+  const char* four[] = {"key x", "keyup x", "hat left", "hat centered"};
+  const int n = 1000;
+  std::string script;
+  std::vector<std::string> expected;
+  for (int i = 0; i < n; ++i) {
+    script += std::string("1 ") + four[i % 4] + "\n";
+    expected.push_back(std::to_string(i + 1) + " " + four[i % 4]);
+  }
+  script += "50 key y\n1100 end\n";
+  expected.push_back(std::to_string(n + 1) + " key y");
+  expected.push_back("1100 end");
+
+  TempMedia media;
+  std::string recording = media.root() + "/recorded.txt";
+  ProgramRun run = run_program(media, script, {"--record", recording});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> events;
+  for (const std::string& l : lines_of(read_file_text(recording)))
+    if (!l.empty() && l[0] != '#') events.push_back(l);
+  EXPECT_EQ(events, expected);
+  // As many lines on the error stream as a run of no input says.
+  ProgramRun quiet = run_program(media, "1100 end\n");
+  EXPECT_EQ(lines_of(run.err).size(), lines_of(quiet.err).size()) << run.err.substr(0, 500);
+}
+
 TEST(Program, HelpListsTheOptions) {
   ProgramRun run = run_program_raw({"--help"}, "/tmp");
   EXPECT_EQ(run.status, 0);
