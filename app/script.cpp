@@ -368,8 +368,8 @@ void script_before_poll(int frame) {
   });
   // The input due goes to SDL in the script's order, as much as leaves SDL's
   // queue room; the rest waits for the next frames. The game takes one event
-  // a frame, so each still reaches it in the frame it would have in a queue
-  // without end, and a frame of thousands of events overflows nothing.
+  // a frame anyway, so a frame of thousands of events reaches it as it would
+  // through a queue without end, and overflows nothing.
   int room = SCRIPT_QUEUE_SHARE - queued_events();
   for (; next_feed < events.size() && events[next_feed].frame <= frame; ++next_feed) {
     const ScriptEvent& e = events[next_feed];
