@@ -12,6 +12,56 @@ namespace {
 
 const int kDirections[4] = {DIR_RIGHT, DIR_LEFT, DIR_DOWN, DIR_UP};
 
+int opposite(int d) {
+  switch (d) {
+    case DIR_RIGHT: return DIR_LEFT;
+    case DIR_LEFT: return DIR_RIGHT;
+    case DIR_DOWN: return DIR_UP;
+    default: return DIR_DOWN;
+  }
+}
+
+// A numbered cell that trades moves with one neighbour only is a dead end: every
+// visit is there and back through that neighbour, which must then be left once
+// more. A player sees at a glance when the neighbour cannot do that: a number
+// too small for the visits, or any other kind of cell (an arrow, a teleport,
+// the goal or the start gives nothing back), unless the piece stands on the
+// dead end and leaves it for the last time.
+bool dead_end_lost(const PlayState& s) {
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) {
+      int code = s.board[x][y];
+      if (!is_number(code)) continue;
+      int links = 0, nx = 0, ny = 0;
+      for (int d : kDirections) {
+        int dx, dy;
+        direction_step(d, &dx, &dy);
+        int vx = x + dx, vy = y + dy;
+        if (vx < 0 || vy < 0 || vx > 9 || vy > 9) continue;
+        int n = s.board[vx][vy];
+        bool out = target_allows(n, d, 0);
+        bool in = source_allows(n, opposite(d)) && n != CELL_GOAL && is_cell(n);
+        if (out || in) links++, nx = vx, ny = vy;
+      }
+      if (links != 1) continue;
+      bool here = x == s.px && y == s.py;
+      int n = s.board[nx][ny];
+      if (is_number(n)) {
+        if (n < code + (here ? 0 : 1)) return true;
+      } else if (!here || code != 1) {
+        return true;
+      }
+    }
+  return false;
+}
+
+// A lost position that a player sees: a cell cut off or one that can no longer
+// be entered or left (the solver's cuts, which take in an arrow whose way in is
+// gone), a dead end that cannot be walked back out of, or no move at all.
+bool loss_visible(const PlayState& s, bool paired) {
+  return position_hopeless(s, paired) || dead_end_lost(s);
+}
+
 // What the rater knows of a position. For a winnable one, the figures of a
 // player who from here on picks at random among the moves that keep the level
 // winnable, as expected values; for a lost one, how long it stays hidden.
@@ -38,9 +88,7 @@ struct Rater {
       result.solutions = result.success = 1;
       return result;
     }
-    // A lost position where a player sees it: a cell cut off or one that can
-    // no longer be entered or left (the solver's cuts), or no move at all.
-    if (depth >= SOLUTION_MAX || position_hopeless(s, paired)) return result;
+    if (depth >= SOLUTION_MAX || loss_visible(s, paired)) return result;
     Rating child[4];
     bool jump[4];
     int legal = 0, good = 0, lost_hidden = -1;

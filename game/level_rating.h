@@ -13,7 +13,8 @@ struct LevelRating {
   int first_choice_moves;        // moves at the start that keep it solvable
   // Hidden-trap depth: over every move that loses the level from a winnable
   // position, the most moves that can still be played before the loss shows
-  // (a cell cut off, a cell that can no longer be entered or left, or no move).
+  // (a cell cut off, a cell that can no longer be entered or left, a dead end
+  // whose one neighbour cannot take the piece back out, or no move).
   int trap_depth;
   // The same over losing moves into a teleport only (-1 without any): undo
   // cannot mend a jump, so these should show at once.

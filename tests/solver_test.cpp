@@ -354,23 +354,32 @@ TEST(Solver, RatingCountsEverySolution) {
 }
 
 TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
-  // S(0,0) 1(1,0) 1(2,0) / 1(0,1) 1(1,1) G(2,1). R loses: after it, R again
-  // is stuck at once, while D, L plays on two more moves before it is stuck,
-  // so the trap hides two moves. D wins, and every later move is forced.
+  // S(0,0) 1(1,0) 1(2,0) / 1(0,1) 1(1,1) G(2,1). R loses, and a player sees
+  // it at once: the 1 at (0,1) is left with one neighbour, a 1, which cannot
+  // take the piece back out of it. D wins, and every later move is forced.
   const char* choice[] = {"S11", "11G"};
   Board b;
   board_from(choice, 2, b);
   LevelRating g;
   ASSERT_TRUE(rate_level(b, &g));
-  EXPECT_EQ(g.trap_depth, 2);
+  EXPECT_EQ(g.trap_depth, 0);
   EXPECT_EQ(g.trap_at, 0);                // the losing move is the first
-  EXPECT_STREQ(g.trap_line, "RDL");       // and D, L is how long it hides
+  EXPECT_STREQ(g.trap_line, "R");         // and it hides no move
   EXPECT_DOUBLE_EQ(g.moves, 5);
   EXPECT_DOUBLE_EQ(g.forced_share, 0.8);
   EXPECT_DOUBLE_EQ(g.decisions, 1);
   EXPECT_DOUBLE_EQ(g.branching, 2);
-  EXPECT_DOUBLE_EQ(g.decision_trap, 2);
-  EXPECT_DOUBLE_EQ(g.human, 1.0 * (1 + 2 / 3.0) + 5 / 20.0);
+  EXPECT_DOUBLE_EQ(g.decision_trap, 0);
+  EXPECT_DOUBLE_EQ(g.human, 1.0 + 5 / 20.0);
+  // Three rows of 1s, the goal at the lower right (3,2): after R R R D L, the
+  // move D to (2,2) loses, since once the piece steps off it the goal's last
+  // neighbour is gone; one more move (L) can be played before that shows.
+  const char* block[] = {"S111", "1111", "111G"};
+  board_from(block, 3, b);
+  ASSERT_TRUE(rate_level(b, &g));
+  EXPECT_EQ(g.trap_depth, 1);
+  EXPECT_EQ(g.trap_at, 5);
+  EXPECT_STREQ(g.trap_line, "RRRDLDL");
   // A strip has no decision and no trap.
   const char* strip[] = {"S11G"};
   board_from(strip, 1, b);
@@ -400,6 +409,39 @@ TEST(Solver, RatingMeasuresHiddenTrapsAndDecisions) {
   EXPECT_DOUBLE_EQ(g.decisions, 0);
   EXPECT_DOUBLE_EQ(g.forced_share, 5 / 6.0);
   EXPECT_DOUBLE_EQ(g.moves, 6);
+}
+
+TEST(Solver, RatingSeesDeadEndsThatCannotBeWalkedBack) {
+  // A number with one neighbour is visited there and back; the rater counts the
+  // loss as seen once that neighbour cannot be left often enough, and never
+  // before (a wrong cut would lose solutions).
+  struct Case {
+    const char* what;
+    const char* rows[3];
+    double solutions, decisions;
+    int trap_depth;
+  };
+  const Case cases[] = {
+      // The 1 under the 2 is walked there and back: no decision at all.
+      {"a dead end under a 2", {"S2G", ".1."}, 1, 0, 0},
+      // R strands the 1 at (0,1) beside a 1: seen at once.
+      {"a dead end beside a 1", {"S11", "11G"}, 1, 1, 0},
+      // The 2 under a 3 is walked there and back twice: the 3 is left twice
+      // down and once more into the goal.
+      {"a 2 under a 3", {"S3G", ".2."}, 1, 0, 0},
+      // Under a 2 it cannot be: lost from the start, before any move.
+      {"a 2 under a 2", {"S2G", ".2."}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    board_from(c.rows, 3, b);
+    LevelRating g;
+    ASSERT_TRUE(rate_level(b, &g));
+    EXPECT_DOUBLE_EQ(g.solutions, c.solutions);
+    EXPECT_DOUBLE_EQ(g.decisions, c.decisions);
+    EXPECT_EQ(g.trap_depth, c.trap_depth);
+  }
 }
 
 TEST(Solver, ScriptLines) {
