@@ -27,11 +27,11 @@
 #include "platform/desktop.h"
 #include "platform/web.h"
 #include "platform/paths.h"
+#include "res/archive.h"
 #include "res/sound.h"
 #include "screens/editor.h"
 #include "screens/screens.h"
 
-char media_folder[256];
 bool running;
 bool suspended;
 char current_screen[32];
@@ -41,32 +41,6 @@ int board_origin_x, board_origin_y;
 void place_board() {
   board_origin_x = board_origin_y = 0;
   if (screen_height == 600) board_origin_x = board_origin_y = 60;
-}
-
-bool join_path(char out[256], const char* dir, const char* name) {
-  size_t a = strlen(dir), b = strlen(name);
-  if (a + b >= 256) {
-    fprintf(stderr, "Path too long: %s%s\n", dir, name);
-    out[0] = 0;
-    return false;
-  }
-  memcpy(out, dir, a);
-  memcpy(out + a, name, b + 1);
-  return true;
-}
-
-void form_media_folder(const char* program_path, char out[256]) {
-  char folder[256];
-  const char* slash = strrchr(program_path, '/');
-  size_t len = slash ? (size_t)(slash - program_path) + 1 : 0;
-  if (len >= sizeof folder) {
-    fprintf(stderr, "Path too long: %s\n", program_path);
-    out[0] = 0;
-    return;
-  }
-  memcpy(folder, program_path, len);
-  folder[len] = 0;
-  join_path(out, folder, "media/");
 }
 
 void set_screen(const char* name) { snprintf(current_screen, sizeof current_screen, "%s", name); }
@@ -81,7 +55,7 @@ void minimize_game() {
 
 void restore_after_minimize() {
   suspended = false;
-  if (sound_on) apply_stored_volumes();
+  if (sound_on) apply_stored_volumes(music_volume, sfx_volume);
 }
 
 void run_screen_handler() {

@@ -1,7 +1,6 @@
 // Application frame: entry, start-up, the main loop and its shared state.
 #pragma once
 
-extern char media_folder[256];      // program folder + "media/", or --media
 extern bool running;                // main loop goes on while true
 extern bool suspended;              // no screen handler runs while true
 extern char current_screen[32];     // "intro", "gra", ...
@@ -9,13 +8,6 @@ extern char current_phase[64];      // "faza1", ...
 extern int board_origin_x, board_origin_y;
 // The board's top-left corner for the open display: (60, 60) when it is 600 high.
 void place_board();
-
-// dir + name into a 256-byte buffer; a path that does not fit is refused
-// with a message and `out` is left empty.
-bool join_path(char out[256], const char* dir, const char* name);
-
-// Program path cut after its last '/', then "media/" appended.
-void form_media_folder(const char* program_path, char out[256]);
 
 void set_screen(const char* name);
 void set_phase(const char* name);

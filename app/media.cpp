@@ -8,11 +8,11 @@
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
+#include "platform/paths.h"
 #include "gfx/video.h"
 #include "res/archive.h"
 #include "res/sound.h"
 
-hssSpeaker speaker;
 sprite intro_picture;
 sprite game_background;
 sprite cells_sprite;
@@ -21,11 +21,8 @@ sprite piece_sprite;
 sprite bad_background;
 sprite question_background;
 sprite end_pictures[4];
-MusicTrack music;
-hssSound effects[6];
 Font verdana12, verdana10, verdana7, bravo80;
 class fade fade;
-sprite particle_sprite;
 
 static void load_font(Font& font, const char* name, int space_width, int row_height) {
   char sheet[64], metrics[64];

@@ -3,8 +3,7 @@
 #include "gfx/sprite.h"
 
 extern sprite intro_picture, game_background, cells_sprite, level_picture,
-    piece_sprite, bad_background, question_background, end_pictures[4],
-    particle_sprite;
+    piece_sprite, bad_background, question_background, end_pictures[4];
 
 void load_media();      // once at start-up: archives, pictures, music, effects
 void load_pictures();   // every picture and the font metrics; again after a video re-open

@@ -3,7 +3,6 @@
 // read from and written to the save folder.
 #include "app/settings.h"
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/web.h"
 #include "platform/paths.h"
+#include "res/archive.h"
 #include "res/sound.h"
 
 int control_scheme, ui_scale, config_width, config_height;
@@ -272,29 +272,18 @@ static void save_failed(SaveFile& file, const char* text, const char* path, int 
 // slow disk 50-100 ms become a few). Where the disk cannot be told, the
 // fsync runs in the same frame, after it is shown.
 struct PendingSave {
-  int fd;
+  UnflushedFile file;
   int frames_left;  // until settle_saves flushes it
-  char path[256];
 };
 static const int kSettleFrames = 10;
 static PendingSave pending[3];  // opt.tll, cont.tll, records.txt
 static int pending_count;
 static bool saves_deferred;
 
-// The file's data and its new name in the folder, on the disk.
-static void flush(const PendingSave& p) {
-  int error = fsync(p.fd) != 0 ? errno : 0;
-  if (close(p.fd) != 0 && !error) error = errno;
-  char folder[256];
-  snprintf(folder, sizeof folder, "%s", p.path);
-  *strrchr(folder, '/') = 0;
-  int dir = open(folder[0] ? folder : "/", O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);  // a folder that cannot be synced still holds the file
-    close(dir);
-  }
+static void flush(PendingSave& p) {
+  int error = flush_file(p.file);
   if (error)
-    report_save_failure(p.path, error, strerror(error));
+    report_save_failure(p.file.path, error, strerror(error));
   else
     reported_error = 0;
 }
@@ -339,13 +328,12 @@ static bool level_as_high(const char* on_disk, const char* text) {
   return level_in(on_disk) >= level_in(text);
 }
 
-// Replaces a file of the save folder with text as a whole: written to a
-// temporary file beside it and renamed over it at once, so a crash or a kill
-// leaves either the old or the new file, never a half-written one, and the
-// new one from the moment it is saved; only its flush to the disk may wait.
-// Nothing is written when the file already holds the content.
+// Replaces a file of the save folder with text as a whole, renamed into place
+// at once so the new one is there from the moment it is saved; only its flush
+// to the disk may wait. Nothing is written when the file already holds the
+// content.
 static void replace_file(SaveFile& file, const char* text, Holds holds) {
-  char path[256], temp[256], old_text[4096];
+  char path[256], old_text[4096];
   if (file.keep_off) return;  // said so when it was read
   bool shipped;
   int error = saved_text(file, old_text, sizeof old_text, path, &shipped);
@@ -357,43 +345,22 @@ static void replace_file(SaveFile& file, const char* text, Holds holds) {
   if (error != 0 && error != ENOENT && !shipped)  // never replace what cannot be read
     return report_save_failure(path, error, error_text(error));
   if (no_folder_reason) return save_failed(file, text, path, -1, no_folder_reason);
-  if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp)
+  // Its temporary file's name must fit a path buffer too.
+  if (strlen(path) + strlen(".XXXXXX") >= sizeof path)
     return save_failed(file, text, path, ENAMETOOLONG, strerror(ENAMETOOLONG));
   if (strcmp(save_folder(), media_folder) != 0 && !make_folders(save_folder()))
     return save_failed(file, text, path, errno, strerror(errno));
-  int fd = mkstemp(temp);
-  if (fd < 0) return save_failed(file, text, path, errno, strerror(errno));
-  // mkstemp makes the file private; give it the mode a plain write would:
-  // the old file's own, or for a new one what the umask allows.
-  struct stat old;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-  size_t len = strlen(text), done = 0;
-  error = 0;
-  while (done < len && !error) {
-    ssize_t n = write(fd, text + done, len - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : EIO;
-    else
-      done += (size_t)n;
-  }
-  bool later = !error && saves_deferred && start_writeback(fd);
-  if (!error && rename(temp, path) != 0) error = errno;
-  if (error) {
-    close(fd);
-    unlink(temp);
-    return save_failed(file, text, path, error, strerror(error));
-  }
+  UnflushedFile written;
+  error = write_whole_file(path, text, strlen(text), &written);
+  if (error) return save_failed(file, text, path, error, strerror(error));
+  bool later = saves_deferred && start_writeback(written.fd);
   file.owed[0] = 0;
   save_written();
   if (pending_count == (int)(sizeof pending / sizeof pending[0]))
     finish_saves();  // one save more within half a second
   PendingSave& p = pending[pending_count++];
-  p.fd = fd;
+  p.file = written;
   p.frames_left = later ? kSettleFrames : 0;
-  memcpy(p.path, path, sizeof path);
   if (!saves_deferred) finish_saves();
 }
 
@@ -427,7 +394,7 @@ void save_options(bool keep_sound) {
   replace_file(options_file, text, same_text);
   if (!keep_sound) {
     sound_on = 1;  // after writing: the file keeps the old value until the next save
-    apply_stored_volumes();
+    apply_stored_volumes(music_volume, sfx_volume);
   }
   if (video_change_pending) {
     video_change_pending = false;

@@ -8,6 +8,8 @@
 #include "app/settings.h"
 #include "game/motion.h"
 #include "game/pack.h"
+#include "res/archive.h"
+#include "platform/paths.h"
 
 char level_names[31][LEVEL_NAME_MAX];
 

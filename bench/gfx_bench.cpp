@@ -19,6 +19,7 @@
 #include "gfx/particles.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
+#include "game/level.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ void BM_particle_bursts(benchmark::State& state) {
   for (auto _ : state) {
     // Keep all five slots busy, each restarted as it runs out.
     for (int k = 0; k < 5; ++k)
-      if (burst_life[k] == 0) spawn_burst(48 * k, 48 * (frame % 7));
+      if (burst_life[k] == 0) burst_over_cell(48 * k, 48 * (frame % 7));
     Clock::time_point t = Clock::now();
     run_bursts();
     benchmark::ClobberMemory();

@@ -19,6 +19,7 @@
 #include "game/level.h"
 #include "platform/clock.h"
 #include "tools/common/random_play.h"
+#include "res/archive.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/settings.h"
+#include "res/archive.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
+#include "game/level.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void BM_five_bursts_steady(benchmark::State& state) {
   long particles = 0;
   int frame = 0;
   for (auto _ : state) {
-    if (frame < 5 || burst_life[frame % 5] == 0) spawn_burst((frame % 5) * 2 * cell, 3 * cell);
+    if (frame < 5 || burst_life[frame % 5] == 0) burst_over_cell((frame % 5) * 2 * cell, 3 * cell);
     run_bursts();
     age_bursts();
     frame++;
@@ -149,7 +150,7 @@ void BM_five_bursts_peak(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     clear_bursts();
-    for (int s = 0; s < 5; s++) spawn_burst(s * 2 * cell, 3 * cell);
+    for (int s = 0; s < 5; s++) burst_over_cell(s * 2 * cell, 3 * cell);
     for (int f = 0; f < 13; f++) {
       run_bursts();
       age_bursts();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include "app/app.h"
 #include "gfx/video.h"
+#include "res/archive.h"
 
 static std::string folder;
 

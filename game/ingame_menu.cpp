@@ -16,7 +16,7 @@ int menu_cursor;
 void switch_sound() {
   sound_on = sound_on == 1 ? 0 : 1;
   if (sound_on == 1)
-    apply_stored_volumes();
+    apply_stored_volumes(music_volume, sfx_volume);
   else
     silence_audio();
 }

@@ -15,12 +15,20 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "res/archive.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 
 int level_table[11][11][31];
 Board board;
 int level_complete, stuck, cells_left, last_cell_code;
+
+void burst_over_cell(int cell_px, int cell_py) {
+  SDL_Rect area = {(Sint16)(board_origin_x + cell_px), (Sint16)(board_origin_y + cell_py),
+                   (Uint16)CELL_PX, (Uint16)CELL_PX};
+  spawn_burst(area, frame_rate);
+}
 
 void read_levels() {
   char path[256];

@@ -14,5 +14,7 @@ void start_level();
 void lay_out_level();
 void count_cells();
 void draw_level_banner();             // level.jpg with the level number
+// A particle burst over the cell whose corner is (cell_px, cell_py) from the board's.
+void burst_over_cell(int cell_px, int cell_py);
 // A copy of level `number` (1..31) as laid out; empty for other numbers.
 void level_board(int number, Board out);

@@ -4,7 +4,6 @@
 #include "app/media.h"
 #include "game/level.h"
 #include "game/motion.h"
-#include "gfx/particles.h"
 #include "res/sound.h"
 
 // Cells outside the board array read as empty, so no test reads past it.
@@ -49,7 +48,7 @@ void arrive() {
   piece_cell(&cx, &cy);
   cell_behind(cx, cy, move_direction, &lx, &ly);
   if (lx >= 0 && ly >= 0 && lx < 10 && ly < 10) board[lx][ly] = cell_after_leaving(board[lx][ly]);
-  spawn_burst(lx * CELL_PX, ly * CELL_PX);
+  burst_over_cell(lx * CELL_PX, ly * CELL_PX);
   move_direction = 0;
   piece_cell(&cx, &cy);
   int code = board_at(cx, cy);

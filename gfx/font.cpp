@@ -3,8 +3,8 @@
 #include "gfx/font.h"
 
 #include <cstdio>
-#include "app/app.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 

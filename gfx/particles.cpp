@@ -7,13 +7,10 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
-#include "app/app.h"
-#include "app/media.h"
-#include "app/pacer.h"
-#include "game/level.h"
 
 Emitter emitters[5];
 int burst_life[5];
+sprite particle_sprite;
 
 namespace {
 
@@ -45,7 +42,7 @@ void give_back(Particle* p) {
 
 }  // namespace
 
-void spawn_burst(int cell_px, int cell_py) {
+void spawn_burst(const SDL_Rect& area, int frame_rate) {
   int slot = 0;
   while (slot < 5 && burst_life[slot] != 0) slot++;
   if (slot == 5) return;  // all five busy: this arrival shows no burst
@@ -65,10 +62,10 @@ void spawn_burst(int cell_px, int cell_py) {
   e.alpha_spread = 500;
   e.angle_spread = 360;
   e.frame_count = 6;
-  e.area_x = board_origin_x + cell_px;
-  e.area_y = board_origin_y + cell_py;
-  e.area_w = CELL_PX;
-  e.area_h = CELL_PX;
+  e.area_x = area.x;
+  e.area_y = area.y;
+  e.area_w = area.w;
+  e.area_h = area.h;
   burst_life[slot] = 2 * frame_rate;
 }
 

@@ -1,5 +1,7 @@
 // Particle bursts over the cells the piece leaves: five slots of emitters.
 #pragma once
+#include <SDL/SDL.h>
+#include "gfx/sprite.h"
 
 struct Particle {
   int life;
@@ -21,8 +23,11 @@ struct Emitter {
 
 extern Emitter emitters[5];
 extern int burst_life[5];
+extern sprite particle_sprite;  // a sheet of the specks' frames
 
-void spawn_burst(int cell_px, int cell_py);
+// A burst over `area`, lasting as many frames as a second has at `frame_rate`;
+// nothing when all five slots are busy.
+void spawn_burst(const SDL_Rect& area, int frame_rate);
 void run_bursts();
 void age_bursts();
 void clear_bursts();

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include "app/app.h"
 #include "gfx/blit.h"
 #include "gfx/video.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/web.h"
 #include "res/archive.h"
 

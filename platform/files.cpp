@@ -88,28 +88,59 @@ ScanResult scan_int(FILE* f, int* out) {
   return SCAN_OK;
 }
 
-bool write_whole_file(const char* path, const char* data, size_t size, const char** why) {
+// The folder's entry for a file renamed into it, on the disk. A folder that
+// cannot be synced still holds the file.
+static void sync_folder_of(const char* path) {
+  std::string folder = path;
+  size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+int write_whole_file(const char* path, const char* data, size_t size, UnflushedFile* later) {
   std::string temp = std::string(path) + ".XXXXXX";
   int fd = mkstemp(&temp[0]);
-  int error = fd < 0 ? errno : 0;
-  // mkstemp makes the file private; give it the mode a plain write would.
+  if (fd < 0) return errno;
+  // mkstemp makes the file private; give it the mode a plain write would:
+  // the old file's own, or for a new one what the umask allows.
   struct stat old;
   mode_t mask = umask(0);
   umask(mask);
-  if (!error) fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+  fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+  int error = 0;
   for (size_t done = 0; !error && done < size;) {
     ssize_t n = write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) error = n < 0 ? errno : EIO;
     else done += (size_t)n;
   }
-  if (!error && fsync(fd) != 0) error = errno;
-  if (fd >= 0 && close(fd) != 0 && !error) error = errno;
+  if (!later) {
+    if (!error && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && !error) error = errno;
+  }
   if (!error && rename(temp.c_str(), path) != 0) error = errno;
   if (error) {
-    if (fd >= 0) unlink(temp.c_str());
-    if (why) *why = strerror(error);
-    return false;
+    if (later) close(fd);
+    unlink(temp.c_str());
+    return error;
   }
-  return true;
+  if (!later) {
+    sync_folder_of(path);
+    return 0;
+  }
+  later->fd = fd;
+  snprintf(later->path, sizeof later->path, "%s", path);
+  return 0;
+}
+
+int flush_file(UnflushedFile& file) {
+  int error = fsync(file.fd) != 0 ? errno : 0;
+  if (close(file.fd) != 0 && !error) error = errno;
+  file.fd = -1;
+  sync_folder_of(file.path);
+  return error;
 }

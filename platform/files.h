@@ -1,7 +1,8 @@
 // Reading the files the game is handed: regular files only (a directory would
 // read as empty, a named pipe would block start-up for ever), whole files up to
 // a limit, and decimal numbers read as "%d" reads them but refused when an int
-// cannot hold them instead of wrapping.
+// cannot hold them instead of wrapping; and replacing a file whole, so that
+// nothing is half written.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -26,7 +27,21 @@ enum ScanResult { SCAN_OK, SCAN_NONE, SCAN_RANGE };
 // an int (its digits are read all the same, so reading may go on after it).
 ScanResult scan_int(FILE* f, int* out);
 
+// A file renamed into place whose flush to the disk is left for later.
+struct UnflushedFile {
+  int fd;
+  char path[256];
+};
+
 // Replaces `path` with `size` bytes as a whole: written to a temporary file
-// beside it, flushed to the disk and renamed over it, so an interrupted write
-// leaves the old file or the new one. False with the errno's text in *why.
-bool write_whole_file(const char* path, const char* data, size_t size, const char** why);
+// beside it ("NAME.XXXXXX", with the mode a plain write would give) and
+// renamed over it, so a crash or a kill leaves the old file or the new one,
+// never a half-written one. Without `later` the data is flushed to the disk
+// before the rename, and the folder's entry after it; with `later` the file is
+// renamed into place at once and left open in *later for flush_file. Returns
+// 0 or the errno of the step that failed (nothing is then left behind).
+int write_whole_file(const char* path, const char* data, size_t size,
+                     UnflushedFile* later = nullptr);
+// The file's data and its new name in the folder, on the disk; closes it.
+// Returns 0 or the errno of the flush or the close.
+int flush_file(UnflushedFile& file);

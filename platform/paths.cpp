@@ -8,6 +8,32 @@
 #include <cstdlib>
 #include <cstring>
 
+bool join_path(char out[256], const char* dir, const char* name) {
+  size_t a = strlen(dir), b = strlen(name);
+  if (a + b >= 256) {
+    fprintf(stderr, "Path too long: %s%s\n", dir, name);
+    out[0] = 0;
+    return false;
+  }
+  memcpy(out, dir, a);
+  memcpy(out + a, name, b + 1);
+  return true;
+}
+
+void form_media_folder(const char* program_path, char out[256]) {
+  char folder[256];
+  const char* slash = strrchr(program_path, '/');
+  size_t len = slash ? (size_t)(slash - program_path) + 1 : 0;
+  if (len >= sizeof folder) {
+    fprintf(stderr, "Path too long: %s\n", program_path);
+    out[0] = 0;
+    return;
+  }
+  memcpy(folder, program_path, len);
+  folder[len] = 0;
+  join_path(out, folder, "media/");
+}
+
 bool program_file(char out[256]) {
   ssize_t n = readlink("/proc/self/exe", out, 255);
   if (n <= 0 || n >= 255) return false;

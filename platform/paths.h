@@ -1,7 +1,15 @@
-// Places outside the media folder: the program's own file and the user's
+// Paths: joining a folder and a name, the media folder beside a program;
+// places outside the media folder: the program's own file and the user's
 // data folder, where an installed game keeps its saves; and the one step of
 // saving there that differs between systems.
 #pragma once
+
+// dir + name into a 256-byte buffer; a path that does not fit is refused
+// with a message and `out` is left empty.
+bool join_path(char out[256], const char* dir, const char* name);
+
+// Program path cut after its last '/', then "media/" appended.
+void form_media_folder(const char* program_path, char out[256]);
 
 // The running program's file (the kernel's word, not argv[0]); false when unknown.
 bool program_file(char out[256]);

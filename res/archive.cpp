@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 ResourceArchive graphics_archive, sound_archive;
+char media_folder[256];
 
 static const int MAX_ENTRIES = 1000;
 static const int NAME_MAX_LEN = 31;

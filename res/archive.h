@@ -12,6 +12,10 @@ struct ResourceArchive {
 };
 extern ResourceArchive graphics_archive, sound_archive;
 
+// Where the archives, the loose media and the game's data files lie: the
+// program folder + "media/", or --media; ends in '/'.
+extern char media_folder[256];
+
 // Reads the index; a missing index ends the program.
 void open_archive(ResourceArchive& archive, const char* folder, const char* data_name,
                   const char* index_name);

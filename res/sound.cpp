@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/settings.h"
+#include "platform/paths.h"
 #include "res/archive.h"
 
+hssSpeaker speaker;
+MusicTrack music;
+hssSound effects[6];
 int music_level = 0, sfx_level = 0;
 
 void set_audio_levels(int music, int sfx) {
@@ -25,7 +27,7 @@ void silence_audio() {
   apply_music_volume();
 }
 
-void apply_stored_volumes() {
+void apply_stored_volumes(int music_volume, int sfx_volume) {
   set_audio_levels(music_volume * 16, sfx_volume * 16);
   apply_sfx_volume();
   apply_music_volume();

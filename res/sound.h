@@ -17,9 +17,10 @@ extern hssSound effects[6];
 extern int music_level, sfx_level;
 
 void set_audio_levels(int music, int sfx);
-// Both levels set and applied (effects first): to 0, or from the stored volumes.
+// Both levels set and applied (effects first): to 0, or from the options'
+// volumes (0..8 each).
 void silence_audio();
-void apply_stored_volumes();
+void apply_stored_volumes(int music_volume, int sfx_volume);
 void apply_sfx_volume();
 void apply_music_volume();
 void play_sfx(int effect, int number);

@@ -179,13 +179,14 @@ static void move_level(int by) {
 
 static void save_pack() {
   std::string text = join_level_text(pack);
-  const char* why = nullptr;
-  if (write_whole_file(pack_path.c_str(), text.data(), text.size(), &why)) {
+  int error = write_whole_file(pack_path.c_str(), text.data(), text.size());
+  if (error == 0) {
     dirty = false;
     save_written();  // in the browser: kept in its storage
     snprintf(message, sizeof message, "Saved %s", pack_path.c_str());
   } else {
-    snprintf(message, sizeof message, "Couldn't save %s: %s", pack_path.c_str(), why);
+    snprintf(message, sizeof message, "Couldn't save %s: %s", pack_path.c_str(),
+             strerror(error));
     fprintf(stderr, "%s\n", message);
   }
 }

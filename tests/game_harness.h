@@ -24,6 +24,7 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "tests/support/temp_dir.h"
+#include "res/archive.h"
 
 namespace harness {
 

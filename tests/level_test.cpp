@@ -8,6 +8,7 @@
 #include "game_harness.h"
 #include "res/sound.h"
 #include "tests/support/temp_dir.h"
+#include "res/archive.h"
 
 using namespace harness;
 
@@ -170,7 +171,7 @@ TEST_F(LayOut, StartLevelResetsThePlayState) {
   move_ticks_left = 4;
   piece_frame = 17.5f;
   level_complete = stuck = 1;
-  spawn_burst(0, 0);
+  burst_over_cell(0, 0);
   input.keys[KEY_RIGHT] = 1;
   input.last_key = KEY_RIGHT;
   start_level();

@@ -24,6 +24,8 @@
 #include "game/ingame_menu.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
+#include "platform/paths.h"
+#include "res/archive.h"
 #include <SDL/SDL.h>
 #include <fstream>
 #include <sstream>

@@ -12,6 +12,8 @@
 #include "gfx/video.h"
 #include "res/archive.h"
 #include "tests/support/program.h"
+#include "gfx/particles.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "tests/support/display.h"
+#include "game/level.h"
 
 namespace {
 // Allocations with new while counting_allocations is set.
@@ -94,7 +95,7 @@ TEST_F(ParticlesTest, SpawnSetsTheEmitterForTheFrameRate) {
     ui_scale = 2;
     emitters[0].age = 9;
     emitters[0].emit_credit = 0.5f;
-    spawn_burst(48, 96);
+    burst_over_cell(48, 96);
     const Emitter& e = emitters[0];
     EXPECT_EQ(burst_life[0], 2 * c.rate);
     EXPECT_EQ(e.age, 0);
@@ -133,7 +134,7 @@ TEST_F(ParticlesTest, BurstEmitsFifteenAtOnceAndMoreDuringItsFirstSecond) {
     SCOPED_TRACE(c.rate);
     clear_bursts();
     frame_rate = c.rate;
-    spawn_burst(0, 0);
+    burst_over_cell(0, 0);
     int total = 0;
     for (int age = 0; age < 2 * c.rate; age++) {
       std::set<Particle*> old;
@@ -168,7 +169,7 @@ TEST_F(ParticlesTest, EmittedParticlesFollowTheEmitter) {
     SCOPED_TRACE(c.rate);
     clear_bursts();
     frame_rate = c.rate;
-    spawn_burst(24, 48);
+    burst_over_cell(24, 48);
     Emitter& e = emitters[0];
     std::set<int> lives, frames, angles;
     emit_particle(e);
@@ -275,7 +276,7 @@ TEST_F(ParticlesTest, DrawsNewestFirstAtTruncatedPositions) {
 }
 
 TEST_F(ParticlesTest, FiveSlotsAtMost) {
-  for (int k = 0; k < 6; k++) spawn_burst(24 * k, 0);
+  for (int k = 0; k < 6; k++) burst_over_cell(24 * k, 0);
   for (int s = 0; s < 5; s++) {
     EXPECT_EQ(burst_life[s], 40);
     EXPECT_EQ(emitters[s].area_x, 40 + 24 * s);
@@ -292,13 +293,13 @@ TEST_F(ParticlesTest, FiveSlotsAtMost) {
   age_bursts();
   EXPECT_EQ(burst_life[3], 0);
   EXPECT_EQ(burst_life[0], 39);
-  spawn_burst(200, 100);
+  burst_over_cell(200, 100);
   EXPECT_EQ(burst_life[3], 40);
   EXPECT_EQ(emitters[3].area_x, 240);
 }
 
 TEST_F(ParticlesTest, LeftoversFlyOnWhenTheSlotIsReused) {
-  spawn_burst(0, 0);
+  burst_over_cell(0, 0);
   emitters[0].life = 100;  // particles that outlive their burst
   for (int f = 0; f < 40; f++) {
     run_bursts();
@@ -318,7 +319,7 @@ TEST_F(ParticlesTest, LeftoversFlyOnWhenTheSlotIsReused) {
   for (Particle* p = emitters[0].particles; p; p = p->next) still.push_back(p->life);
   EXPECT_EQ(still, lives);
 
-  spawn_burst(24, 24);
+  burst_over_cell(24, 24);
   run_bursts();
   EXPECT_EQ(count(emitters[0]), 25 + 15);
   size_t k = 0;
@@ -337,7 +338,7 @@ TEST_F(ParticlesTest, LeftoversFlyOnWhenTheSlotIsReused) {
 }
 
 TEST_F(ParticlesTest, ClearEndsEveryBurstAndExpiredLeftovers) {
-  for (int k = 0; k < 5; k++) spawn_burst(24 * k, 24);
+  for (int k = 0; k < 5; k++) burst_over_cell(24 * k, 24);
   run_bursts();
   burst_life[2] = 0;  // expired, its particles left behind
   clear_bursts();
@@ -356,7 +357,7 @@ TEST_F(ParticlesTest, ClearEndsEveryBurstAndExpiredLeftovers) {
 TEST_F(ParticlesTest, LaterBurstsAllocateNothing) {
   for (int round = 0; round < 4; round++) {
     if (round == 2) allocations = 0, counting_allocations = true;
-    for (int k = 0; k < 5; k++) spawn_burst(24 * k, 24 * round);
+    for (int k = 0; k < 5; k++) burst_over_cell(24 * k, 24 * round);
     for (int frame = 0; frame < 60; frame++) {
       run_bursts();
       age_bursts();

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "res/sound.h"
 #include "tests/support/program.h"
+#include "platform/paths.h"
 
 namespace {
 

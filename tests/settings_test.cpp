@@ -16,6 +16,7 @@
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
+#include "res/archive.h"
 
 namespace {
 

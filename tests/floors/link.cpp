@@ -1,0 +1,3 @@
+// Linked with every object of one engine floor and only the floors below it:
+// a symbol that floor takes from above leaves the link undefined.
+int main() { return 0; }
