@@ -94,7 +94,10 @@ static void print_usage(FILE* out) {
           "  --record FILE   write the keyboard, mouse and gamepad input taken to FILE as a script\n"
           "  --seed N        seed the random generator with N (scripted runs: 1)\n"
           "  --frame-times FILE  write each frame's real work time to FILE\n"
-          "  --help          show this list\n");
+          "  --help          show this list\n"
+          "A level pack is a text file of levels, each a line \"level N: name\" and ten rows\n"
+          "of ten cells: . empty, 1-9 numbers, > ^ < v arrows, S start, G goal, A B C\n"
+          "teleports and a b c their partners; lines starting with # are comments.\n");
 }
 
 struct Options {

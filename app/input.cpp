@@ -16,6 +16,7 @@ bool typing_keys;
 
 void reset_input() {
   memset(input.keys, 0, sizeof input.keys);
+  input.modifiers = 0;
   input.key_pressed = false;
   input.click_x = input.click_y = 0;
   input.stylus_down = false;
@@ -86,8 +87,12 @@ bool action_key_down() {
 // A key (or a gamepad's stand-in for one) going down or up.
 static void take_key(bool down, int sym) {
   int code = map_key(device_key_code(sym));
-  if (typing_keys && sym >= SDLK_NUMLOCK && sym <= SDLK_COMPOSE) {
-    if (in_table(code)) input.keys[code] = down ? 1 : 0;
+  if (typing_keys && is_modifier_key(sym)) {
+    // Kept as bits, not in the key table: the browser's SDL numbers these
+    // keys far beyond it.
+    int bit = sym == SDLK_LSHIFT ? KMOD_LSHIFT : sym == SDLK_RSHIFT ? KMOD_RSHIFT
+            : sym == SDLK_LCTRL  ? KMOD_LCTRL  : sym == SDLK_RCTRL  ? KMOD_RCTRL : 0;
+    input.modifiers = down ? input.modifiers | bit : input.modifiers & ~bit;
     return;
   }
   if (!down) {

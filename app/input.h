@@ -19,10 +19,11 @@ struct InputState {
   int32_t input_delay_frames;
   int32_t last_sym;   // the desktop key symbol of last_key, for the level editor's typing
   int32_t last_char;  // the character the desktop made of it, 0 when it tells none
+  int32_t modifiers;  // KMOD_ bits of the Shift and Ctrl keys held, in level editor runs
 };
 extern InputState input;
 // The level editor types: Shift, Ctrl and the other modifiers are only held
-// (in the key table), never a press that would hold back the next key.
+// (Shift and Ctrl in `modifiers`), never a press that would hold back the next key.
 extern bool typing_keys;
 
 void reset_input();

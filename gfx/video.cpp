@@ -63,7 +63,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
   // Without video SDL knows no display: the mode then takes the depth SDL
   // opens it with, the display's own, rather than a guessed one that every
   // flip would have to convert.
-  const SDL_VideoInfo* info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
+  const SDL_VideoInfo* info = video_info();
   // The browser's SDL reports no pixel format: its canvas is always 32-bit.
   int depth = !info ? 0 : info->vfmt ? video_depth(info->vfmt->BitsPerPixel) : 32;
   Uint32 flags = first_mode_flags(full_screen);

@@ -32,7 +32,17 @@ int device_key_code(int sym) {
 
 #ifndef __EMSCRIPTEN__
 const char* key_name(int sym) { return SDL_GetKeyName((SDLKey)sym); }
+
+bool is_modifier_key(int sym) { return sym >= SDLK_NUMLOCK && sym <= SDLK_COMPOSE; }
 #else
+bool is_modifier_key(int sym) {
+  switch (sym) {
+    case SDLK_NUMLOCK: case SDLK_CAPSLOCK: case SDLK_LSHIFT: case SDLK_RSHIFT:
+    case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT: return true;
+    default: return false;
+  }
+}
+
 const char* key_name(int sym) {
   // A printable character names itself; each has its own text, as callers
   // compare one name with another.

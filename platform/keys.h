@@ -11,3 +11,7 @@ int device_key_code(int sdl_sym);
 // scripts and recordings write keys. The browser's SDL has numbers of its
 // own and names no key, so there the names come from a table of ours.
 const char* key_name(int sdl_sym);
+
+// Whether a key symbol is a modifier (Shift, Ctrl, Alt, the locks...). SDL
+// 1.2 numbers them in one run; the browser's SDL numbers them apart.
+bool is_modifier_key(int sdl_sym);

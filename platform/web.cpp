@@ -6,6 +6,7 @@
 #endif
 #include "platform/web.h"
 #include <sys/stat.h>
+#include <cstdlib>
 #include "platform/clock.h"
 
 #ifndef __EMSCRIPTEN__
@@ -23,6 +24,10 @@ bool direct_pixel_paths() { return true; }
 Uint8 surface_alpha(const SDL_Surface* s) { return s->format->alpha; }
 
 int surface_offset(const SDL_Surface* s) { return s->offset; }
+
+const SDL_VideoInfo* video_info() {
+  return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
+}
 
 Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
 
@@ -42,6 +47,8 @@ void run_main_loop(bool (*frame)(), void (*finish)()) {
 }
 
 void save_written() {}
+
+void start_refused() {}
 
 #else  // __EMSCRIPTEN__: the browser
 
@@ -148,6 +155,21 @@ void run_main_loop(bool (*frame)(), void (*finish)()) {
 
 void save_written() {
   EM_ASM({ if (Module.storeSaves) Module.storeSaves(); });
+}
+
+const SDL_VideoInfo* video_info() {
+  static SDL_VideoInfo info;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+  SDL_VideoInfo* sdl = (SDL_VideoInfo*)SDL_GetVideoInfo();  // a new allocation each time
+  info = SDL_VideoInfo();
+  info.current_w = sdl->current_w;
+  info.current_h = sdl->current_h;
+  free(sdl);
+  return &info;
+}
+
+void start_refused() {
+  EM_ASM({ if (Module.startRefused) Module.startRefused(); });
 }
 
 #endif

@@ -27,6 +27,12 @@ bool direct_pixel_paths();
 Uint8 surface_alpha(const SDL_Surface* s);
 Uint32 surface_colorkey(const SDL_Surface* s);
 
+// SDL_GetVideoInfo, or null before video is up. The browser's SDL fills in
+// only the display's size and leaves the rest of a fresh allocation as it
+// found it (its pixel format pointer is garbage): there the answer is a copy
+// with the size alone, and no pixel format.
+const SDL_VideoInfo* video_info();
+
 // SDL 1.2's offset of a surface's pixels (set for hardware surfaces); the
 // browser's SDL has no such field, and 0 there.
 int surface_offset(const SDL_Surface* s);
@@ -49,3 +55,8 @@ void run_main_loop(bool (*frame)(), void (*finish)());
 // Called after the game has replaced a save file: in the browser the save
 // folder is copied to IndexedDB, so the file survives a reload.
 void save_written();
+
+// Called when the program ends before its first frame (an option or a file it
+// refuses, its reason printed): the desktop has said it on the terminal; a
+// page shows what the program printed.
+void start_refused();

@@ -29,7 +29,7 @@ static const char kKeys[] =
     "Arrows: the cursor. A character of the row above places its cell "
     "(s and g too, 0 or Delete empties). Return paints the brush, Tab the next brush, "
     "a click paints or empties. F2: the name. Page Up, Page Down: the level; "
-    "with Ctrl it moves. Insert: a new level, Ctrl+Delete removes it. "
+    "with Shift it moves. Insert: a new level, Ctrl+Delete removes it. "
     "F5: play it. Ctrl+S: save. Escape: leave.";
 
 static LevelText pack;
@@ -230,7 +230,7 @@ static void type_name(int sym, int character) {
   }
 }
 
-static bool held(int sym_a, int sym_b) { return input.keys[sym_a] || input.keys[sym_b]; }
+static bool held(int modifier) { return (input.modifiers & modifier) != 0; }
 
 // The character a key gives: the desktop's own when it tells one, else that
 // of a US keyboard, with Shift held as the key table shows it (scripts).
@@ -238,7 +238,7 @@ static int key_character(int sym) {
   int c = input.last_char;
   if (c > 0 && c < 127) return c;
   if (sym < 32 || sym >= 127) return 0;
-  if (!held(SDLK_LSHIFT, SDLK_RSHIFT)) return sym;
+  if (!held(KMOD_SHIFT)) return sym;
   if (sym >= 'a' && sym <= 'z') return sym - 'a' + 'A';
   static const char plain[] = "1234567890-=[];',./`", shifted[] = "!@#$%^&*()_+{}:\"<>?~";
   const char* p = strchr(plain, sym);
@@ -248,15 +248,17 @@ static int key_character(int sym) {
 static void take_key(int sym) {
   int character = key_character(sym);
   if (naming) return type_name(sym, character);
-  bool ctrl = held(SDLK_LCTRL, SDLK_RCTRL);
+  bool ctrl = held(KMOD_CTRL);
+  // Browsers keep Ctrl+Page Up/Down for their tabs: Shift moves levels too.
+  bool moving = ctrl || held(KMOD_SHIFT);
   switch (sym) {
     case SDLK_LEFT: cursor_x = (cursor_x + 9) % 10; return;
     case SDLK_RIGHT: cursor_x = (cursor_x + 1) % 10; return;
     case SDLK_UP: cursor_y = (cursor_y + 9) % 10; return;
     case SDLK_DOWN: cursor_y = (cursor_y + 1) % 10; return;
-    case SDLK_PAGEUP: return ctrl ? move_level(-1) : show_level(current > 0 ? current - 1 : 0);
+    case SDLK_PAGEUP: return moving ? move_level(-1) : show_level(current > 0 ? current - 1 : 0);
     case SDLK_PAGEDOWN:
-      if (ctrl) return move_level(1);
+      if (moving) return move_level(1);
       return show_level(current + 1 < (int)pack.levels.size() ? current + 1 : current);
     case SDLK_INSERT: return add_level();
     case SDLK_DELETE: return ctrl ? remove_level() : place(cursor_x, cursor_y, CELL_EMPTY);

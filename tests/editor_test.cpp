@@ -126,10 +126,12 @@ class EditorScript {
     script_.line(frame_ + 2, "keyup left shift");
     frame_ += 4;
   }
-  void ctrl(const char* name) {
-    script_.line(frame_, "key left ctrl");
+  void ctrl(const char* name) { with("left ctrl", name); }
+  // The key `name` with the modifier key `modifier` held around it.
+  void with(const std::string& modifier, const char* name) {
+    script_.line(frame_, "key " + modifier);
     script_.tap_key(frame_ + 1, name);
-    script_.line(frame_ + 2, "keyup left ctrl");
+    script_.line(frame_ + 2, "keyup " + modifier);
     frame_ += 4;
   }
   void character(char c) {
@@ -203,16 +205,19 @@ TEST(Editor, RebuildsAShippedLevelFromAnEmptyBoardAndSavesIt) {
   EXPECT_EQ(media.read("cont.tll"), "4") << "editing never touches the game's progress";
 }
 
-// Levels are added, moved and removed; the pack is saved numbered anew, each
-// level's comment going with it.
-TEST(Editor, AddsMovesAndRemovesLevels) {
+// Levels are added, moved (with Ctrl, or Shift where a browser keeps Ctrl+Page
+// Up for its tabs) and removed; the pack is saved numbered anew, each level's
+// comment going with it.
+class EditorMoves : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditorMoves, AddsMovesAndRemovesLevels) {
   TempMedia media;
   std::string pack = media.root() + "/three.txt";
   media.write("../three.txt", read_file_text(kThree));
   EditorScript s;
   s.key("page down");
   s.key("page down");      // level 3, "Short cut"
-  s.ctrl("page up");       // now level 2
+  s.with(GetParam(), "page up");  // now level 2
   s.key("insert");         // a new empty level 3
   s.key("s");
   s.key("right");
@@ -239,6 +244,8 @@ TEST(Editor, AddsMovesAndRemovesLevels) {
   EXPECT_STREQ(saved.levels[2].name, "Round trip");
   EXPECT_EQ(saved.preamble, three.preamble);
 }
+INSTANTIATE_TEST_SUITE_P(Modifier, EditorMoves,
+                         ::testing::Values("left ctrl", "left shift"));
 
 // F5 plays the level from its start through the game screen; its win leads
 // back to the editor, and nothing of the game's progress is written.

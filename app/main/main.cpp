@@ -1,4 +1,9 @@
 // Process entry: everything else lives in the libraries so tests can link it.
 #include "app/app.h"
+#include "platform/web.h"
 
-int main(int argc, char** argv) { return quindle_main(argc, argv); }
+int main(int argc, char** argv) {
+  int status = quindle_main(argc, argv);
+  if (status != 0) start_refused();
+  return status;
+}

@@ -23,6 +23,29 @@ async function shoot(browser, url, query, viewport, moves, file, tap) {
   await context.close();
 }
 
+// The editor in the page, on level 14 of the shipped levels put in the
+// browser's storage as a pack.
+async function shootEditor(browser, url, file) {
+  const fs = require('node:fs');
+  const context = await browser.newContext({ viewport: { width: 720, height: 760 } });
+  const page = await context.newPage();
+  await page.goto(url + 'index.html');
+  await page.waitForFunction(() => window.Module && Module.calledRun);
+  const levels = fs.readFileSync(path.join(h.root, 'content', 'levels.txt'), 'utf8');
+  await page.evaluate((t) => Module.FS.writeFile('/save/packs/quindle-levels.txt', t), levels);
+  await page.evaluate(() => new Promise((done) => Module.FS.syncfs(false, done)));
+  await page.goto(url + 'index.html?edit=quindle-levels.txt&trace=1');
+  await h.waitFor(page, 'the editor', (l) => l[F.screen] === 'edytor' && l[F.phase] === 'faza2');
+  for (const key of Array(13).fill('PageDown').concat(['ArrowDown', 'ArrowDown', 'ArrowRight',
+                                                        'ArrowRight', 'ArrowRight'])) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(80);
+  }
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(__dirname, file) });
+  await context.close();
+}
+
 (async () => {
   const server = await h.startServer();
   const browser = await h.launch();
@@ -30,6 +53,7 @@ async function shoot(browser, url, query, viewport, moves, file, tap) {
     await shoot(browser, server.url, 'trace=1', { width: 800, height: 700 }, 6, 'web-desktop.png');
     await shoot(browser, server.url, 'profile=pocketpc&trace=1', { width: 600, height: 700 }, 4,
                 'web-pocketpc.png', true);
+    await shootEditor(browser, server.url, 'web-editor.png');
   } finally {
     await browser.close();
     server.stop();
