@@ -1,6 +1,5 @@
 // The program: command-line options, start-up in its fixed order, the main
 // loop that runs one screen handler a frame, and shutdown.
-#include "app/app.h"
 #include <SDL/SDL.h>
 #include <sys/stat.h>
 #include <cctype>
@@ -13,7 +12,9 @@
 #include "app/frame_times.h"
 #include "app/input.h"
 #include "app/media.h"
+#include "app/minimize.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "app/title.h"
@@ -23,10 +24,10 @@
 #include "game/records.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
-#include "platform/pad.h"
 #include "platform/desktop.h"
-#include "platform/web.h"
+#include "platform/pad.h"
 #include "platform/paths.h"
+#include "platform/web.h"
 #include "res/archive.h"
 #include "res/sound.h"
 #include "screens/editor.h"
@@ -34,30 +35,6 @@
 
 bool running;
 bool suspended;
-char current_screen[32];
-char current_phase[64];
-int board_origin_x, board_origin_y;
-
-void place_board() {
-  board_origin_x = board_origin_y = 0;
-  if (screen_height == 600) board_origin_x = board_origin_y = 60;
-}
-
-void set_screen(const char* name) { snprintf(current_screen, sizeof current_screen, "%s", name); }
-void set_phase(const char* name) { snprintf(current_phase, sizeof current_phase, "%s", name); }
-bool phase_is(const char* name) { return strcmp(current_phase, name) == 0; }
-bool screen_is(const char* name) { return strcmp(current_screen, name) == 0; }
-
-void minimize_game() {
-  silence_audio();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) iconify_window();  // SDL 1.2 needs video up here
-}
-
-void restore_after_minimize() {
-  suspended = false;
-  if (sound_on) apply_stored_volumes(music_volume, sfx_volume);
-}
-
 void run_screen_handler() {
   if (screen_is("intro"))
     intro_screen();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include "app/app.h"
+#include "app/screen_state.h"
 #include "platform/clock.h"
 
 static FILE* times_file = nullptr;

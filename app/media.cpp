@@ -2,14 +2,13 @@
 // in one place so they come into being in this order and go in the reverse.
 #include "app/media.h"
 #include <cstdio>
-#include "app/app.h"
 #include "app/settings.h"
 #include "gfx/blit.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
-#include "platform/paths.h"
 #include "gfx/video.h"
+#include "platform/paths.h"
 #include "res/archive.h"
 #include "res/sound.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/motion.h"
 #include "gfx/video.h"

@@ -16,8 +16,8 @@
 #include "game/pack.h"
 #include "gfx/video.h"
 #include "platform/files.h"
-#include "platform/web.h"
 #include "platform/paths.h"
+#include "platform/web.h"
 #include "res/archive.h"
 #include "res/sound.h"
 

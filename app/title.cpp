@@ -4,12 +4,12 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
-#include "app/app.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/motion.h"
 #include "game/pack.h"
-#include "res/archive.h"
 #include "platform/paths.h"
+#include "res/archive.h"
 
 char level_names[31][LEVEL_NAME_MAX];
 

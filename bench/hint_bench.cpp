@@ -13,13 +13,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app.h"
 #include "app/settings.h"
 #include "game/hint.h"
 #include "game/level.h"
 #include "platform/clock.h"
-#include "tools/common/random_play.h"
 #include "res/archive.h"
+#include "tools/common/random_play.h"
 
 namespace {
 

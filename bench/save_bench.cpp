@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "app/app.h"
 #include "app/settings.h"
 #include "res/archive.h"
 

@@ -4,14 +4,13 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"
+#include "game/level.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
-#include "game/level.h"
 
 namespace {
 

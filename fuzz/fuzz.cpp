@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include "app/app.h"
 #include "gfx/video.h"
 #include "res/archive.h"
 

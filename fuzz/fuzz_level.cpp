@@ -4,7 +4,6 @@
 // leave the board, whatever the cells.
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"

@@ -3,7 +3,6 @@
 // read are in range, and saving then reading again gives the same values.
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
 #include "app/settings.h"
 #include "fuzz/fuzz.h"
 

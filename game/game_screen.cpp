@@ -1,9 +1,9 @@
 // The game screen "gra": the level's opening transitions, play, and the questions.
 #include "game/game_screen.h"
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/hint.h"
 #include "game/ingame_menu.h"

@@ -6,7 +6,6 @@
 #include "game/hint.h"
 #include <cstdio>
 #include <cstring>
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"

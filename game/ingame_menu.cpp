@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
+#include "app/minimize.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/level.h"
 #include "game/motion.h"

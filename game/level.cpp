@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "game/hint.h"
 #include "game/motion.h"
 #include "game/records.h"
@@ -19,6 +19,13 @@
 #include "res/archive.h"
 #include "res/sound.h"
 #include "screens/screens.h"
+
+int board_origin_x, board_origin_y;
+
+void place_board() {
+  board_origin_x = board_origin_y = 0;
+  if (screen_height == 600) board_origin_x = board_origin_y = 60;
+}
 
 int level_table[11][11][31];
 Board board;

@@ -5,6 +5,11 @@
 
 #define CELL_PX (24 * ui_scale)
 
+// The board's top-left corner on the screen: (60, 60) when the display is 600
+// high, else (0, 0); place_board sets it for the open display.
+extern int board_origin_x, board_origin_y;
+void place_board();
+
 extern int level_table[11][11][31];   // [x][y][level index]
 extern Board board;
 extern int level_complete, stuck, cells_left, last_cell_code;

@@ -1,7 +1,6 @@
 // The gliding piece and the undo stack.
 #include "game/motion.h"
 #include <cstring>
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "game/level.h"

@@ -1,6 +1,5 @@
 // Move rules on the game's board and piece; the rules themselves are in rules.cpp.
 #include "game/moves.h"
-#include "app/app.h"
 #include "app/media.h"
 #include "game/level.h"
 #include "game/motion.h"

@@ -1,16 +1,16 @@
 // The credits, the "bad" screen of a stuck level and the end of the game.
-#include "screens/screens.h"
 #include "app/about.h"
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/level.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/screens.h"
 
 int wait_frames;
 

@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "app/title.h"
 #include "game/level.h"

@@ -1,16 +1,16 @@
 // Entering the front-end screens, the stuck screen and the end screen.
 #include <cstring>
-#include "screens/screens.h"
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/ingame_menu.h"
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/editor.h"
+#include "screens/screens.h"
 
 bool prepare_layers(void (*draw_new)()) {
   char screen_before[sizeof current_screen], phase_before[sizeof current_phase];

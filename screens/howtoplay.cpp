@@ -1,14 +1,14 @@
 // How to play: two pages of rules and a page of the device's keys.
-#include "screens/screens.h"
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/screens.h"
 
 static const char* const rules_page_1 =
     "Your aim is to clear all the cells. You begin each level on the cell \"start\" and "

@@ -1,10 +1,10 @@
 // The intro screen: the animated opening, the main menu and the new-game question.
 #include <cstring>
-#include "screens/screens.h"
 #include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/ingame_menu.h"
 #include "game/level.h"
@@ -12,6 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/screens.h"
 
 static const char* const menu_entries[6] = {
     "New game", "Continue", "How to play", "Options", "Credits", "Exit"};

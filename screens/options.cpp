@@ -1,7 +1,5 @@
 // The options screen: two volumes, one switch (fade effects, or full screen on a
 // 600-high display) and "Exit", which saves and applies them.
-#include "screens/screens.h"
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
@@ -11,6 +9,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/screens.h"
 
 static void click_sound() { play_sfx(SFX_CLICK, 1); }
 

@@ -12,6 +12,7 @@
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "game/game_screen.h"
@@ -23,8 +24,8 @@
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
-#include "tests/support/temp_dir.h"
 #include "res/archive.h"
+#include "tests/support/temp_dir.h"
 
 namespace harness {
 

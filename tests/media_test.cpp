@@ -5,15 +5,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/app.h"
 #include "app/media.h"
 #include "app/settings.h"
 #include "gfx/font.h"
+#include "gfx/particles.h"
 #include "gfx/video.h"
+#include "platform/paths.h"
 #include "res/archive.h"
 #include "tests/support/program.h"
-#include "gfx/particles.h"
-#include "platform/paths.h"
 
 namespace {
 

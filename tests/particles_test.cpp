@@ -8,14 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"
+#include "game/level.h"
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "tests/support/display.h"
-#include "game/level.h"
 
 namespace {
 // Allocations with new while counting_allocations is set.

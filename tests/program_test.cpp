@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/minimize.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
+#include "platform/paths.h"
 #include "res/sound.h"
 #include "tests/support/program.h"
-#include "platform/paths.h"
 
 namespace {
 

@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include "app/app.h"
 #include "app/settings.h"
+#include "res/archive.h"
 #include "res/sound.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
-#include "res/archive.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/app.h"
+#include "app/minimize.h"
 #include "app/settings.h"
 #include "game/ingame_menu.h"
 #include "res/archive.h"

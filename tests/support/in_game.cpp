@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
-#include "gfx/particles.h"
 #include "game/solver.h"
+#include "gfx/particles.h"
 
 void play_in_game(const Board level, const char* moves, int* made, bool* complete) {
   ui_scale = 1;

@@ -1,7 +1,6 @@
 #include "tools/common/random_play.h"
 #include <cstring>
 #include <random>
-#include "app/app.h"
 #include "app/media.h"
 #include "game/level.h"
 
