@@ -31,6 +31,7 @@
 #include "res/archive.h"
 #include "res/sound.h"
 #include "screens/editor.h"
+#include "screens/level_map.h"
 #include "screens/screens.h"
 
 bool running;
@@ -52,6 +53,8 @@ void run_screen_handler() {
     koniecgry_screen();
   else if (screen_is("edytor"))
     editor_screen();
+  else if (screen_is("mapa"))
+    mapa_screen();
 }
 
 static void print_usage(FILE* out) {

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "res/archive.h"
 #include "res/sound.h"
+#include "screens/level_map.h"
 
 sprite intro_picture;
 sprite game_background;
@@ -22,6 +23,8 @@ sprite question_background;
 sprite end_pictures[4];
 Font verdana12, verdana10, verdana7, bravo80;
 class fade fade;
+sprite map_picture;  // the level map's background and its tiles
+sprite map_tiles;
 
 static void load_font(Font& font, const char* name, int space_width, int row_height) {
   char sheet[64], metrics[64];
@@ -46,10 +49,13 @@ void load_pictures() {
   cells_sprite.Load(media_folder, "klocki.jpg", 0);
   static const char* const end_names[4] = {"end1.jpg", "end2.jpg", "end3.jpg", "end4.jpg"};
   for (int i = 0; i < 4; ++i) end_pictures[i].Load(media_folder, end_names[i], 0);
+  map_picture.Load(media_folder, "mapa.jpg", 0);
+  map_tiles.Load(media_folder, "mapa_kafle.jpg", 0);
   // Load took the whole picture as one frame; these are sheets.
   piece_sprite.frame_w = piece_sprite.frame_h = (float)(24 * ui_scale);
   cells_sprite.frame_w = cells_sprite.frame_h = (float)(24 * ui_scale);
   particle_sprite.frame_w = particle_sprite.frame_h = (float)(5 * ui_scale);
+  map_tiles.frame_w = map_tiles.frame_h = (float)map_layout(screen_width, screen_height, ui_scale).tile;
 }
 
 void load_media() {

@@ -25,6 +25,7 @@ int control_scheme, ui_scale, config_width, config_height;
 int music_volume, sfx_volume;
 int full_screen, fades_off, sound_on;
 int current_level;
+static int highest_level = 1;  // see level_reached
 bool video_change_pending;
 char number_text[20];
 
@@ -246,6 +247,7 @@ void load_progress() {
     scan_text(text, "cont.tll", values, 1);  // no number: the level stays as it was
   }
   current_level = clamp(current_level, 1, level_count);  // never a level outside the table
+  highest_level = current_level;
 }
 
 // One line for a save that failed, naming the file and why; the same failure
@@ -379,7 +381,14 @@ void retry_failed_saves() { retry_failed(nullptr); }
 
 int progress_floor;
 
+int level_reached() {
+  int reached = current_level > highest_level ? current_level : highest_level;
+  if (progress_floor > reached) reached = progress_floor;
+  return clamp(reached, 1, level_count);
+}
+
 void save_progress() {
+  if (current_level > highest_level) highest_level = current_level;
   retry_failed(&progress_file);
   char text[16];
   snprintf(text, sizeof text, "%d", current_level);

@@ -67,3 +67,7 @@ void write_save_file(SaveFile& file, const char* text);
 // it: leaving the game for the main menu brings current_level back up to it,
 // so Continue goes on from there. 0 in the specified flows.
 extern int progress_floor;
+// The highest level reached in this save folder: what cont.tll held when it
+// was read, or more since (a new game starts lower in memory only). The level
+// map opens every level up to it.
+int level_reached();

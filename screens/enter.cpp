@@ -66,9 +66,7 @@ static void draw_intro_picture() { intro_picture.Blit(); }
 static void draw_bad_picture() { bad_background.Blit(); }
 static void draw_first_end_picture() { end_pictures[0].Blit(); }
 
-// The common entry: names the screen, prepares both pictures and starts the
-// transition. A direction of 0 keeps the one the previous transition used.
-static void enter_screen(const char* name, void (*draw_background)(), int duration,
+void enter_screen(const char* name, void (*draw_background)(), int duration,
                          int type, int direction) {
   set_phase("faza1");
   set_screen(name);

@@ -13,6 +13,7 @@
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/screens.h"
+#include "screens/level_map.h"
 
 static const char* const menu_entries[6] = {
     "New game", "Continue", "How to play", "Options", "Credits", "Exit"};
@@ -141,6 +142,15 @@ void draw_new_game_question() {
   }
 }
 
+// l (or the gamepad's left stick pressed), or a tap on the intro's map tab.
+static void open_map_on_request() {
+  MapRect tab = map_tap_area(screen_width, screen_height, ui_scale, control_scheme);
+  bool tapped = tab.w > 0 && point_in_rect(input.click_x, input.click_y, tab.x, tab.y, tab.w, tab.h);
+  if (!char_key_down('l') && !tapped) return;
+  click_sound();
+  enter_mapa();
+}
+
 void intro_screen() {
   fade.maluj();
   if (fades_off == 1 && phase_is("faza1")) set_phase("faza5");
@@ -166,6 +176,7 @@ void intro_screen() {
   } else if (phase_is("faza5")) {
     intro_picture.Blit();
     draw_main_menu();
+    if (screen_is("intro") && phase_is("faza5") && menu_cursor < 10) open_map_on_request();
   } else if (phase_is("areyou_faza1")) {
     menu_cursor = 0;
     set_phase("areyou_faza2");

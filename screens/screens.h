@@ -37,6 +37,10 @@ void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int str
 // make it live at once.
 void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_direction,
                        void (*act_live)());
+// The common entry: names the screen (phase "faza1"), prepares both pictures
+// and starts the transition. A direction of 0 keeps the previous transition's.
+void enter_screen(const char* name, void (*draw_background)(), int duration, int type,
+                  int direction);
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
 // Escape keeps its device code; on the desktop it goes back. True once a press:

@@ -23,7 +23,7 @@ const char* const kLoadOrder[] = {
     "verdana7.bmp",  "verdana7.txt",  "verdana10.bmp", "verdana10.txt", "bravo80.bmp",
     "bravo80.txt",   "particle.bmp",  "gra.jpg",       "areyou.jpg",    "bad.jpg",
     "level.jpg",     "klocki.jpg",    "end1.jpg",      "end2.jpg",      "end3.jpg",
-    "end4.jpg",      "intro.mod",     "qd_1.wav",      "qd_2.wav",      "level.wav",
+    "end4.jpg",      "mapa.jpg",      "mapa_kafle.jpg", "intro.mod",     "qd_1.wav",      "qd_2.wav",      "level.wav",
     "level_n.wav",   "maybe.wav",     "qd_end.wav"};
 
 TEST(MediaLoading, LoadsEveryFileInItsOrder) {

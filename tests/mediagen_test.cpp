@@ -98,14 +98,15 @@ struct Expected {
 std::vector<Expected> full_screen_pictures(const ProfileRow& p) {
   return {{"loading.jpg", p.w, p.h}, {"intro.jpg", p.w, p.h}, {"gra.jpg", p.w, p.h},
           {"areyou.jpg", p.w, p.h},  {"bad.jpg", p.w, p.h},   {"level.jpg", p.w, p.h},
-          {"end1.jpg", p.w, p.h},    {"end2.jpg", p.w - end_strip_x(p), p.h}};
+          {"end1.jpg", p.w, p.h},    {"end2.jpg", p.w - end_strip_x(p), p.h},
+          {"mapa.jpg", p.w, p.h}};
 }
 
 const char* const picture_members[] = {
     "loading.jpg", "intro.jpg",     "ja.bmp",       "verdana12.bmp", "verdana7.bmp",
     "verdana10.bmp", "bravo80.bmp", "particle.bmp", "gra.jpg",       "areyou.jpg",
     "bad.jpg",     "level.jpg",     "klocki.jpg",   "end1.jpg",      "end2.jpg",
-    "end3.jpg",    "end4.jpg"};
+    "end3.jpg",    "end4.jpg",      "mapa.jpg",     "mapa_kafle.jpg"};
 const char* const sound_members[] = {"intro.mod", "qd_gra.mod", "qd_1.wav",    "qd_2.wav",
                                      "level.wav", "level_n.wav", "maybe.wav", "qd_end.wav"};
 

@@ -212,13 +212,19 @@ async function pageXY(page, x, y) {
   return [r.x + (x + 0.5) * r.sx, r.y + (y + 0.5) * r.sy];
 }
 
-test('the touch profile: its own media at 240 x 320, scaled by whole steps; a tap on the menu ' +
-     'starts a game and a tap on the pad moves the piece', async () => {
+// A phone-sized page with a touch screen on the hand-held's profile.
+async function touchPage() {
   const context = await browser.newContext({ viewport: { width: 500, height: 700 }, hasTouch: true });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(server.url + 'index.html?profile=pocketpc&trace=1');
+  return [context, page];
+}
+
+test('the touch profile: its own media at 240 x 320, scaled by whole steps; a tap on the menu ' +
+     'starts a game and a tap on the pad moves the piece', async () => {
+  const [context, page] = await touchPage();
   await h.waitFor(page, 'the menu', inMenu);
   const box = await page.evaluate(() => {
     const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
@@ -232,6 +238,28 @@ test('the touch profile: its own media at 240 x 320, scaled by whole steps; a ta
   const moved = await h.waitFor(page, 'a move up', (l) => inPlay(1)(l) && +l[F.undo] === 1);
   assert.equal(+moved[F.x], +start[F.x]);
   assert.equal(+moved[F.y], +start[F.y] - 24, 'one cell (24 pixels at scale 1) up');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the level map: l opens it and Escape leaves it; on the touch profile the intro\'s tab opens ' +
+     'it and a tap on level 1 starts that level', async () => {
+  const keys = await h.openGame(browser, server.url, 'trace=1');
+  await h.waitFor(keys, 'the menu', inMenu);
+  await keys.keyboard.press('l');
+  const map = await h.waitFor(keys, 'the map', (l) => l[F.screen] === 'mapa' && l[F.phase] === 'faza2');
+  await h.waitFor(keys, 'a frame', (l) => +l[F.frame] >= +map[F.frame] + 3);
+  await keys.keyboard.press('Escape');
+  await h.waitFor(keys, 'the intro again', (l) => l[F.screen] === 'intro');
+  assert.deepEqual(keys.errors, []);
+
+  const [context, page] = await touchPage();
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.touchscreen.tap(...(await pageXY(page, 120, 302)));  // the "Level map" tab
+  await h.waitFor(page, 'the map', (l) => l[F.screen] === 'mapa' && l[F.phase] === 'faza2');
+  await page.touchscreen.tap(...(await pageXY(page, 27, 77)));  // level 1's tile
+  const started = await h.waitFor(page, 'a level', (l) => l[F.screen] === 'gra');
+  assert.equal(+started[F.level], 1);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

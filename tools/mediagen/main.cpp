@@ -35,7 +35,7 @@ static const char* const picture_names[] = {
     "loading.jpg", "intro.jpg",  "ja.bmp",   "verdana12.bmp", "verdana7.bmp",
     "verdana10.bmp", "bravo80.bmp", "particle.bmp", "gra.jpg",  "areyou.jpg",
     "bad.jpg",     "level.jpg",  "klocki.jpg", "end1.jpg",     "end2.jpg",
-    "end3.jpg",    "end4.jpg"};
+    "end3.jpg",    "end4.jpg", "mapa.jpg", "mapa_kafle.jpg"};
 static const char* const sound_names[] = {"intro.mod", "qd_gra.mod", "qd_1.wav",    "qd_2.wav",
                                           "level.wav", "level_n.wav", "maybe.wav", "qd_end.wav"};
 

@@ -15,6 +15,7 @@
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
 #include "tools/mediagen/texts.h"
+#include "screens/level_map.h"
 
 namespace {
 const int JPEG_QUALITY = 90;
@@ -30,6 +31,7 @@ void add(Box& b, const Box& o) {
   b.x1 = std::max(b.x1, o.x1);
   b.y1 = std::max(b.y1, o.y1);
 }
+Box box_of(const MapRect& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 Box pad(Box b, int d) { return Box{b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d}; }
 Box clip(Box b, int w, int h) {
   return Box{std::max(0, b.x0), std::max(0, b.y0), std::min(w, b.x1), std::min(h, b.y1)};
@@ -330,21 +332,30 @@ bool write_intro(const Profile& p, const std::string& dir) {
   bool cells = col_x0 + 2 * s + M + 6 * s <= W - 4 * s;
   if (cells) half = std::max(half, col_x0 + 2 * s + M + 6 * s - W / 2);
   half = std::min(half, W / 2 - 2 * s);
-  bool hanging = all.y0 - m < 4 * s;
-  Box panel{W / 2 - half, hanging ? -20 * s : all.y0 - m, W / 2 + half, all.y1 + m};
+  // Where the texts start near the top, the panel's edge stands a scale
+  // below the screen's, whole.
+  Box panel{W / 2 - half, std::max(s, all.y0 - m), W / 2 + half, all.y1 + m};
   plate(c, panel, s, 0.86f);
-  if (hanging) {
-    // The rail the banner hangs from, across the whole top edge.
-    fill_rect(c, 0, 0, W, 2 * s, style::plate_edge(), 0.9f);
-    fill_rect(c, 0, 2 * s, W, s, rgb(0, 0, 8), 0.5f);
-  }
   Box side{col_x0, col_top, panel.x1 - 4 * s, col_bottom};
   bool upright = side.x1 - side.x0 >= 40 * s && side.y1 - side.y0 > 2 * (side.x1 - side.x0);
   if (upright)
     vertical_logo(c, p, side);
   else if (cells)
     cell_column(c, p, side);
-  if (!upright) title_block(c, p, Box{0, panel.y1, W, H}, true);
+  // The bottom edge: the tab that opens the level map where a stylus works,
+  // else a line with the keys that the help pages do not list.
+  MapRect tab = map_tap_area(W, H, s, p.scheme);
+  int bottom = tab.w > 0 ? tab.y - 2 * s : H - 16 * s;
+  if (tab.w > 0) {
+    Box t = box_of(tab);
+    plate(c, t, s);
+    draw_text_centre(c, FACE_BOLD, 11 * s, (t.x0 + t.x1) / 2, t.y0 + 5 * s, "Level map",
+                     style::gold(), s);
+  } else {
+    draw_text_centre(c, FACE_SANS, 8 * s, W / 2, H - 13 * s,
+                     "L: level map   H: hint   Y: redo   Esc: back", rgb(200, 210, 245), s);
+  }
+  if (!upright) title_block(c, p, Box{0, panel.y1, W, bottom}, true);
   return save_jpeg(c, dir + "intro.jpg", JPEG_QUALITY);
 }
 
@@ -588,7 +599,9 @@ bool write_stuck(const Profile& p, const std::string& dir) {
   int title_px = S(15);
   if (line_width(FACE_BOLD, title_px, "No moves left!") > pw - 12 * s) title_px = S(13);
   draw_text_centre(c, FACE_BOLD, title_px, cx, pl.y0 + S(40), "No moves left!", style::coral(), s);
-  draw_text_centre(c, FACE_SANS, S(10), cx, pl.y0 + S(64), "Tap or press a key", style::text(), s);
+  // Only a device with a stylus takes a tap there.
+  draw_text_centre(c, FACE_SANS, S(10), cx, pl.y0 + S(64),
+                   p.scheme == 1 ? "Tap or press a key" : "Press a key", style::text(), s);
   draw_text_centre(c, FACE_SANS, S(10), cx, pl.y0 + S(78), "to try this level again.",
                    style::text(), s);
   return save_jpeg(c, dir + "bad.jpg", JPEG_QUALITY);
@@ -728,6 +741,103 @@ bool write_end_pictures(const Profile& p, const std::string& dir) {
   }
   return ok;
 }
+
+// The level map: a tile a state (locked, open, solved, solved cleanly), each
+// also with the selection's ring, side by side in one sheet. The corners are
+// the grid's colour, which the map picture lays under every place.
+void star_mask(Mask& m, float cx, float cy, float r) {
+  float xs[10], ys[10];
+  for (int i = 0; i < 10; i++) {
+    float a = -1.5708f + float(i) * 0.6283f, k = i % 2 ? r * 0.45f : r;
+    xs[i] = cx + k * std::cos(a);
+    ys[i] = cy + k * std::sin(a);
+  }
+  add_mask(m, polygon_mask(m.w, m.h, xs, ys, 10));
+}
+
+void check_mask(Mask& m, float x, float y, float size) {
+  const float xs[6] = {x, x + size * 0.38f, x + size, x + size, x + size * 0.38f, x};
+  const float ys[6] = {y + size * 0.55f, y + size * 0.9f,  y + size * 0.1f,
+                       y + size * 0.35f, y + size * 1.15f, y + size * 0.8f};
+  add_mask(m, polygon_mask(m.w, m.h, xs, ys, 6));
+}
+
+void lock_mask(Mask& m, float x, float y, float size) {
+  add_mask(m, rounded_rect_mask(m.w, m.h, x, y + size * 0.42f, x + size, y + size, size * 0.12f));
+  Mask bow = rounded_rect_mask(m.w, m.h, x + size * 0.18f, y, x + size * 0.82f, y + size * 0.7f,
+                               size * 0.32f);
+  cut_mask(bow, rounded_rect_mask(m.w, m.h, x + size * 0.33f, y + size * 0.15f, x + size * 0.67f,
+                                  y + size * 0.7f, size * 0.17f));
+  add_mask(m, bow);
+}
+
+void map_tile(Canvas& c, int x0, int T, int scale, int state, bool chosen) {
+  const Rgb tops[4] = {rgb(58, 62, 96), rgb(70, 128, 226), rgb(38, 170, 156), rgb(222, 160, 44)};
+  float u = float(scale), r = T * 0.2f;
+  Canvas t = crop(c, x0, 0, T, T);
+  Mask body = rounded_rect_mask(T, T, u, u, T - u, T - u, r);
+  Rgb top = tops[state];
+  paint_gradient(t, body, 0, 0, scale_rgb(top, 0.85f), scale_rgb(top, 0.42f));
+  Mask rim = body;
+  cut_mask(rim, rounded_rect_mask(T, T, u, 2 * u, T - u, T - u, r));
+  paint(t, rim, 0, 0, mix(top, rgb(255, 255, 255), 0.5f), 0.8f);
+  // The state's mark in the upper right corner, clear of the number; small
+  // tiles (short screens) tell the state by their colour alone.
+  Mask mark(T, T);
+  float k = std::max(5.0f * u, T * 0.22f), mx = T - k - 3 * u, my = 3 * u;
+  if (T >= 30 * scale) {
+    if (state == 0) lock_mask(mark, mx, my, k * 0.85f);
+    if (state == 2) check_mask(mark, mx, my, k);
+    if (state == 3) star_mask(mark, mx + k / 2, my + k / 2, k * 0.6f);
+  }
+  paint(t, blur(mark, std::max(1, scale / 2)), int(u), int(u), rgb(0, 0, 10), 0.6f);
+  paint(t, mark, 0, 0, state == 0 ? rgb(150, 156, 190) : rgb(255, 250, 226));
+  if (chosen) {
+    Mask ring = rounded_rect_mask(T, T, 0, 0, float(T), float(T), r + u);
+    cut_mask(ring, rounded_rect_mask(T, T, 2.5f * u, 2.5f * u, T - 2.5f * u, T - 2.5f * u, r - u));
+    paint(t, blur(ring, scale), 0, 0, style::orange(), 0.6f);
+    paint(t, ring, 0, 0, style::gold());
+  }
+  paste(c, t, x0, 0);
+}
+
+bool write_map_tiles(const Profile& p, const MapLayout& l, const std::string& dir) {
+  int T = l.tile;
+  Canvas c(8 * T, T, style::board());
+  for (int f = 0; f < 8; f++) map_tile(c, f * T, T, p.scale, f % 4, f >= 4);
+  return save_jpeg(c, dir + "mapa_kafle.jpg", JPEG_QUALITY);
+}
+
+
+// The map picture: the back tab, the heading, a plate for the set's name, the
+// grid's places, a plate for the chosen level and the keys' legend.
+bool write_map(const Profile& p, const std::string& dir) {
+  int s = p.scale;
+  MapLayout l = map_layout(p.w, p.h, s);
+  Canvas c(p.w, p.h, style::sky_top());
+  backdrop(c, p, 61);
+  Box back = box_of(l.back);
+  plate(c, back, s);
+  draw_text_centre(c, FACE_BOLD, 10 * s, (back.x0 + back.x1) / 2, back.y0 + 4 * s, "< Back",
+                   style::text(), s);
+  logo(c, l.title.x + l.title.w / 2, l.title.y + l.title.h / 2, 18 * s, "LEVELS", l.title.w);
+  plate(c, pad(box_of(l.set_line), s), s, 0.95f);
+  int gw = l.cols * l.tile + (l.cols - 1) * l.gap, gh = l.rows * l.tile + (l.rows - 1) * l.gap;
+  Box grid{l.grid_x, l.grid_y, l.grid_x + gw, l.grid_y + gh};
+  plate(c, pad(grid, 4 * s), s, 0.95f);
+  fill_rect(c, grid.x0 - l.gap, grid.y0 - l.gap, gw + 2 * l.gap, gh + 2 * l.gap, style::board());
+  for (int n = 1; n <= l.cols * l.rows; n++) {
+    MapRect t = map_tile_rect(l, n);
+    Mask m = rounded_rect_mask(t.w, t.h, float(s), float(s), float(t.w - s), float(t.h - s),
+                               t.w * 0.2f);
+    paint(c, m, t.x, t.y, style::socket());
+  }
+  plate(c, box_of(l.detail), s, 0.95f);
+  for (int i = 0; i < l.legend_lines; i++)
+    draw_text_centre(c, FACE_SANS, 8 * s, p.w / 2, l.legend.y + 2 * s + i * 11 * s,
+                     map_legend_line(i, l.legend_lines, p.scheme), rgb(200, 210, 245), s);
+  return write_map_tiles(p, l, dir) && save_jpeg(c, dir + "mapa.jpg", JPEG_QUALITY);
+}
 }  // namespace
 
 int end_strip_x(const Profile& p) {
@@ -744,5 +854,6 @@ bool write_backgrounds(const Profile& p, const std::string& dir) {
   ok = write_stuck(p, dir) && ok;
   ok = write_level_banner(p, dir) && ok;
   ok = write_end_pictures(p, dir) && ok;
+  ok = write_map(p, dir) && ok;
   return ok;
 }

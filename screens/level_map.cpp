@@ -1,0 +1,226 @@
+// The level map: its layout (shared with the media generator), drawing and keys.
+#include "screens/level_map.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include "app/app.h"
+#include "app/input.h"
+#include "app/media.h"
+#include "app/pacer.h"
+#include "app/settings.h"
+#include "app/title.h"
+#include "game/level.h"
+#include "game/pack.h"
+#include "game/records.h"
+#include "gfx/fade.h"
+#include "gfx/font.h"
+#include "gfx/video.h"
+#include "res/sound.h"
+#include "screens/screens.h"
+
+int map_selection = 1;
+
+MapLayout map_layout(int width, int height, int scale) {
+  const int u = scale;
+  MapLayout l{};
+  l.cols = 6;
+  l.rows = 5;
+  l.back = MapRect{4 * u, 3 * u, 44 * u, 20 * u};
+  l.title = MapRect{width / 2 - 60 * u, 2 * u, 120 * u, 22 * u};
+  l.set_line = MapRect{8 * u, 27 * u, width - 16 * u, 16 * u};
+  l.legend_lines = height >= 300 * u ? 2 : 1;
+  int legend_h = l.legend_lines * 11 * u + 4 * u;
+  l.legend = MapRect{8 * u, height - legend_h - 2 * u, width - 16 * u, legend_h};
+  l.detail = MapRect{8 * u, l.legend.y - 35 * u, width - 16 * u, 32 * u};
+  l.gap = 3 * u;
+  int top = 50 * u, bottom = l.detail.y - 5 * u;
+  int across = (width - 16 * u - (l.cols - 1) * l.gap) / l.cols;
+  int down = (bottom - top - (l.rows - 1) * l.gap) / l.rows;
+  l.tile = std::max(8 * u, std::min(across, down));
+  int grid_w = l.cols * l.tile + (l.cols - 1) * l.gap;
+  int grid_h = l.rows * l.tile + (l.rows - 1) * l.gap;
+  l.grid_x = (width - grid_w) / 2;
+  l.grid_y = top + std::max(0, (bottom - top - grid_h) / 2);
+  l.records_on_tiles = l.tile >= 30 * u;
+  return l;
+}
+
+MapRect map_tile_rect(const MapLayout& l, int level) {
+  int i = level - 1;
+  return MapRect{l.grid_x + (i % l.cols) * (l.tile + l.gap),
+                 l.grid_y + (i / l.cols) * (l.tile + l.gap), l.tile, l.tile};
+}
+
+MapRect map_tap_area(int width, int height, int scale, int scheme) {
+  if (scheme != 1) return MapRect{0, 0, 0, 0};
+  return MapRect{width / 2 - 50 * scale, height - 30 * scale, 100 * scale, 24 * scale};
+}
+
+const char* map_legend_line(int line, int lines, int scheme) {
+  static const char* const tap[2][2] = {{"Tap a level to play it, Back for the menu", ""},
+                                        {"Tap a level to play it", "Back: to the main menu"}};
+  static const char* const keys[2][2] = {
+      {"Return: play   L, Esc: back   H: hint   Y: redo", ""},
+      {"Arrows: choose   Return: play   L, Esc: back", "In play: H hint, Y redo, U undo"}};
+  if (line < 0 || line > 1 || lines < 1 || lines > 2) return "";
+  return (scheme == 1 ? tap : keys)[lines - 1][line];
+}
+
+namespace {
+
+MapLayout layout() { return map_layout(screen_width, screen_height, ui_scale); }
+
+bool in(const MapRect& r, int x, int y) { return point_in_rect(x, y, r.x, r.y, r.w, r.h); }
+
+// The line of the detail plate that says how level n stands.
+void state_text(int n, int reached, char* out, size_t size) {
+  int state = level_state(n, reached);
+  const LevelRecord& r = records[n];
+  if (state == LEVEL_LOCKED) {
+    snprintf(out, size, "Not reached yet");
+    return;
+  }
+  int par = level_par(n);
+  if (state == LEVEL_OPEN) {
+    if (par > 0)
+      snprintf(out, size, "Open, not solved yet: par %d moves", par);
+    else
+      snprintf(out, size, "Open, not solved yet");
+    return;
+  }
+  snprintf(out, size, "%s in %d moves, par %d%s, best %d.%d s",
+           state == LEVEL_CLEAN ? "Solved cleanly" : "Solved", r.moves, par,
+           r.hint ? ", with the hint" : "", r.tenths / 10, r.tenths % 10);
+}
+
+// Prints text from the pen, cut at the end so that it ends before `right`.
+void print_fitted(Font& font, const char* text, int right) {
+  char line[128];
+  snprintf(line, sizeof line, "%s", text);
+  size_t n = strlen(line);
+  while (n > 0 && font.x + font.text_width(line) > right) line[--n] = 0;
+  font.print_line(line, ALIGN_LEFT, 0, 0);
+}
+
+void draw_tile(const MapLayout& l, int n, int reached) {
+  MapRect r = map_tile_rect(l, n);
+  int state = level_state(n, reached);
+  bool chosen = n == map_selection;
+  map_tiles.x = (float)r.x;
+  map_tiles.y = (float)r.y;
+  map_tiles.ChooseBlit(state + (chosen ? 4 : 0));
+  const int u = ui_scale;
+  format_number(n);
+  bool record = l.records_on_tiles && state >= LEVEL_SOLVED;
+  verdana10.highlight = chosen ? 1 : 0;
+  verdana10.y = (float)(r.y + (record ? 3 * u : (r.h - 16 * u) / 2));
+  verdana10.print_line(number_text, ALIGN_CENTER, r.x, r.x + r.w);
+  if (record) {
+    char moves[24];
+    snprintf(moves, sizeof moves, "%d/%d", records[n].moves, level_par(n));
+    verdana7.highlight = 0;
+    verdana7.y = (float)(r.y + r.h - 14 * u);
+    verdana7.print_line(moves, ALIGN_CENTER, r.x, r.x + r.w);
+  }
+}
+
+void draw_detail(const MapLayout& l, int reached) {
+  const int u = ui_scale, n = map_selection;
+  char line[128];
+  snprintf(line, sizeof line, "Level %d%s%s", n, level_names[n][0] ? ": " : "",
+           level_names[n]);
+  verdana10.highlight = 0;
+  verdana10.x = (float)(l.detail.x + 6 * u);
+  verdana10.y = (float)(l.detail.y + 2 * u);
+  print_fitted(verdana10, line, l.detail.x + l.detail.w - 4 * u);
+  state_text(n, reached, line, sizeof line);
+  verdana7.highlight = 0;
+  verdana7.x = (float)(l.detail.x + 6 * u);
+  verdana7.y = (float)(l.detail.y + 19 * u);
+  print_fitted(verdana7, line, l.detail.x + l.detail.w - 4 * u);
+}
+
+void draw_set_line(const MapLayout& l) {
+  char line[96];
+  snprintf(line, sizeof line, "%d levels", level_count);
+  verdana10.highlight = 0;
+  verdana10.y = (float)l.set_line.y;
+  verdana10.print_line(line, ALIGN_CENTER, l.set_line.x, l.set_line.x + l.set_line.w);
+}
+
+void draw_map() {
+  MapLayout l = layout();
+  int reached = level_reached();
+  map_picture.Blit();
+  draw_set_line(l);
+  for (int n = 1; n <= level_count; n++) draw_tile(l, n, reached);
+  draw_detail(l, reached);
+}
+
+void click_sound() { play_sfx(SFX_CLICK, 1); }
+
+void step_selection(int by) {
+  int to = map_selection + by;
+  if (to < 1 || to > level_count) return;
+  click_sound();
+  map_selection = to;
+  input_handled();
+}
+
+// Starts the chosen level as Continue would, unless it is not reached yet.
+// The level reached comes back when play returns to the menu.
+void start_chosen() {
+  if (level_state(map_selection, level_reached()) == LEVEL_LOCKED) return;
+  click_sound();
+  progress_floor = std::max(progress_floor, level_reached());
+  current_level = map_selection;
+  start_level();
+}
+
+void act_on_input() {
+  MapLayout l = layout();
+  if (take_escape() || char_key_down('l')) {
+    click_sound();
+    clear_keys();
+    return enter_intro();
+  }
+  if (key_down(KEY_LEFT)) step_selection(-1);
+  if (key_down(KEY_RIGHT)) step_selection(1);
+  if (key_down(KEY_UP)) step_selection(-l.cols);
+  if (key_down(KEY_DOWN)) step_selection(l.cols);
+  if (action_key_down()) {
+    input_handled();
+    return start_chosen();
+  }
+  int x = input.click_x, y = input.click_y;
+  if (x == 0 && y == 0) return;  // no click since the pointer was cleared
+  clear_pointer();
+  if (in(l.back, x, y)) {
+    click_sound();
+    return enter_intro();
+  }
+  for (int n = 1; n <= level_count; n++)
+    if (in(map_tile_rect(l, n), x, y)) {
+      map_selection = n;
+      return start_chosen();
+    }
+}
+
+}  // namespace
+
+void enter_mapa() {
+  map_selection = std::min(std::max(level_reached(), 1), level_count);
+  enter_screen("mapa", draw_map, frame_rate / 2, 1, 0);
+}
+
+void mapa_screen() {
+  fade.maluj();
+  if (fades_off == 1 && phase_is("faza1")) set_phase("faza2");
+  if (phase_is("faza1")) {
+    if (fade.finished == 1) set_phase("faza2");
+  } else if (phase_is("faza2")) {
+    draw_map();
+    act_on_input();
+  }
+  flip();
+}
