@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "res/archive.h"
 #include "res/sound.h"
-#include "screens/level_map.h"
+#include "screens/map_layout.h"
 
 sprite intro_picture;
 sprite game_background;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "game/solver.h"
-#include "screens/level_map.h"
+#include "screens/map_layout.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 #include "tools/common/level_design.h"

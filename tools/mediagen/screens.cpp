@@ -15,7 +15,7 @@
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
 #include "tools/mediagen/texts.h"
-#include "screens/level_map.h"
+#include "screens/map_layout.h"
 
 namespace {
 const int JPEG_QUALITY = 90;
