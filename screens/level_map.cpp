@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include "app/app.h"
+#include "app/screen_state.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
