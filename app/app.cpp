@@ -22,6 +22,7 @@
 #include "game/level.h"
 #include "game/pack.h"
 #include "game/records.h"
+#include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -74,6 +75,7 @@ static void print_usage(FILE* out) {
           "  --record FILE   write the keyboard, mouse and gamepad input taken to FILE as a script\n"
           "  --seed N        seed the random generator with N (scripted runs: 1)\n"
           "  --frame-times FILE  write each frame's real work time to FILE\n"
+          "  --draw-every-frame  draw and show every frame, also one that repeats the last\n"
           "  --help          show this list\n"
           "A level pack is a text file of levels, each a line \"level N: name\" and ten rows\n"
           "of ten cells: . empty, 1-9 numbers, > ^ < v arrows, S start, G goal, A B C\n"
@@ -91,6 +93,7 @@ struct Options {
   const char* frame_times = nullptr;
   bool seed_given = false;
   unsigned seed = 1;
+  bool draw_every_frame = false;
 };
 
 // Returns -1 to go on, else the exit status to end with.
@@ -100,6 +103,10 @@ static int parse_options(int argc, char** argv, Options& o) {
     if (strcmp(a, "--help") == 0) {
       print_usage(stdout);
       return 0;
+    }
+    if (strcmp(a, "--draw-every-frame") == 0) {
+      o.draw_every_frame = true;
+      continue;
     }
     const char** slot = strcmp(a, "--media") == 0    ? &o.media
                         : strcmp(a, "--data") == 0   ? &o.data
@@ -231,6 +238,7 @@ static bool main_loop_frame() {
   poll_input();
   if (app_in_front(window_state())) restore_after_minimize();
   if (!suspended) run_screen_handler();
+  frame_finished();
   update_window_title();
   frame_times_end(script_frame);
   script_after_handler(script_frame);
@@ -330,6 +338,7 @@ int quindle_main(int argc, char** argv) {
 
   script_frame = 0;
   defer_saves(true);
+  skip_unchanged_frames(!options.draw_every_frame);
   // On the desktop this returns when the game ends; in the browser at once,
   // the frames then coming one by one from the browser's event loop.
   run_main_loop(main_loop_frame, end_program);

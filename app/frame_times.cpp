@@ -1,13 +1,15 @@
-// Frame timing: "frame screen phase work_us shown_us cpu_us" per line, shown_us
-// being real microseconds since the clock's first reading, taken right after
-// the frame's flip, so consecutive lines give the interval between flips, and
-// cpu_us the processor time the game's thread spent on the frame (on a busy
-// machine work_us also holds the time other programs had the processor).
+// Frame timing: "frame screen phase work_us shown_us cpu_us drawn" per line,
+// shown_us being real microseconds since the clock's first reading, taken
+// right after the frame's flip, so consecutive lines give the interval between
+// flips, cpu_us the processor time the game's thread spent on the frame (on a
+// busy machine work_us also holds the time other programs had the processor),
+// and drawn 0 for a frame found unchanged and neither drawn nor flipped, else 1.
 #include "app/frame_times.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include "app/screen_state.h"
+#include "gfx/frames.h"
 #include "platform/clock.h"
 
 static FILE* times_file = nullptr;
@@ -33,9 +35,9 @@ void frame_times_begin() {
 void frame_times_end(int frame) {
   if (!times_file) return;
   uint64_t now = clock_micros(), cpu = clock_cpu_micros();
-  fprintf(times_file, "%d %s %s %llu %llu %llu\n", frame, begun_screen, begun_phase,
+  fprintf(times_file, "%d %s %s %llu %llu %llu %d\n", frame, begun_screen, begun_phase,
           (unsigned long long)(now - begun_us), (unsigned long long)now,
-          (unsigned long long)(cpu - begun_cpu_us));
+          (unsigned long long)(cpu - begun_cpu_us), last_frame_skipped() ? 0 : 1);
 }
 
 void frame_times_close() {

@@ -30,31 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Writes the script of the whole run into $2 from the levels of the media
-# folder $1, each level's moves as the solver finds them; LEVELS counts them.
-# A level starts in the frame its predecessor's last glide ends; its first
-# move waits for the banner and the board's transitions (170 frames).
-make_script() {
-  start=60
-  echo "$start key return" >"$2"
-  echo "$((start + 1)) keyup return" >>"$2"
-  LEVELS=0
-  while [ $LEVELS -lt 30 ] &&
-    "$SOLVER" "$1/level.txt" --script $((LEVELS + 1)) --from $((start + 170)) --gap 10 \
-      >"$WORK/level.txt" 2>/dev/null; do
-    grep -v '^#' "$WORK/level.txt" >>"$2"
-    start=$(($(sed -n 's/^# end //p' "$WORK/level.txt") - 1))
-    LEVELS=$((LEVELS + 1))
-  done
-  # The end screen's pauses, the intro's opening, then "Exit" from the menu.
-  menu=$((start + 450))
-  for i in 0 1 2 3 4; do
-    echo "$((menu + 4 * i)) key down" >>"$2"
-    echo "$((menu + 4 * i + 1)) keyup down" >>"$2"
-  done
-  echo "$((menu + 24)) key return" >>"$2"
-  echo "$((menu + 224)) end" >>"$2"
-}
+. "$(dirname "$0")/game-script.sh"
+make_script() { game_script "$SOLVER" "$1" "$2"; }
 
 # Frame lines "frame screen phase work_us shown_us cpu_us" on stdin: per screen
 # and phase the frames, the 99th percentile and the worst of the frame's work

@@ -15,6 +15,7 @@
 #include "game/moves.h"
 #include "game/records.h"
 #include "gfx/font.h"
+#include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
 
@@ -149,7 +150,7 @@ namespace {
 
 void fill(int x, int y, int w, int h, Uint32 color) {
   SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-  SDL_FillRect(screen, &r, color);
+  fill_display(&r, color);
 }
 
 void outline(int x, int y, int size, int t, Uint32 color) {

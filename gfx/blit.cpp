@@ -11,6 +11,8 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include "gfx/frames.h"
+#include "gfx/video.h"
 #include "platform/web.h"
 
 namespace {
@@ -220,9 +222,14 @@ bool prepare_blits(const SDL_PixelFormat* format) {
 }
 
 int blit_surface(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect* to) {
+  // The display is read, or a picture other than the display written.
+  if (from == screen && from) display_touched();
+  if (onto != screen) picture_changed();
   Kind kind = kind_of(from, onto);
-  if (kind == BY_SDL || (kind != COPY && !matches_sdl(from->format)))
+  if (kind == BY_SDL || (kind != COPY && !matches_sdl(from->format))) {
+    if (onto == screen) display_touched();
     return SDL_BlitSurface(from, part, onto, to);
+  }
   SDL_Rect where = {0, 0, 0, 0};
   if (to) where.x = to->x, where.y = to->y;
   int sx, sy, w, h;
@@ -231,6 +238,10 @@ int blit_surface(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect*
     // SDL reports an empty rectangle for a blit clipped away, and for an
     // invisible one the place it would have drawn.
     if (!drawn) w = h = 0;
+    if (to) *to = {where.x, where.y, (Uint16)w, (Uint16)h};
+    return 0;
+  }
+  if (onto == screen && hold_blit(from, sx, sy, w, h, where.x, where.y)) {
     if (to) *to = {where.x, where.y, (Uint16)w, (Uint16)h};
     return 0;
   }

@@ -13,6 +13,7 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/web.h"
 
@@ -60,6 +61,7 @@ static Uint8* row_of(SDL_Surface* s, int y) { return (Uint8*)s->pixels + y * s->
 static void fill_layer1(int r, int g, int b) {
   SDL_Surface* layer = screen2[1];
   if (!layer) return;
+  picture_changed();
   if (!direct_pixel_paths()) {  // the browser: the canvas fills it in one call
     SDL_FillRect(layer, nullptr, SDL_MapRGB(layer->format, (Uint8)r, (Uint8)g, (Uint8)b));
     return;
@@ -374,6 +376,7 @@ static bool blending_matches_sdl(const SDL_PixelFormat* f) {
 // cannot be locked.
 static bool paste_pixels(const Uint8* pixels, int pitch, int w, int h, int alpha, int x, int y,
                          SDL_Surface* base) {
+  display_touched();
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
   const SDL_PixelFormat* f = screen->format;
   // The positions go to SDL as 16-bit rectangle fields.
@@ -764,6 +767,7 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
 
 // Layer 2 becomes layer 1 scaled by (fx, fy); null when it cannot be made.
 bool zoom_into_layer2(double fx, double fy) {
+  picture_changed();
   if (screen2[2]) SDL_FreeSurface(screen2[2]);
   screen2[2] = nullptr;
   zoom_drawn_ready = zoom_drawn_is_layer1 = false;
@@ -824,6 +828,7 @@ static Uint32 pixel_at(SDL_Surface* s, int x, int y) {
 static bool stretch_directly(int direction, int d) {
   int W = screen_width, H = screen_height;
   SDL_Surface* from = screen2[1];
+  display_touched();
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
   int bpp = from->format->BytesPerPixel;
   switch (direction) {

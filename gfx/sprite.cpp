@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 #include "gfx/blit.h"
+#include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -165,6 +166,7 @@ int sprite::Load(const char* dir, const char* name, int colorkey) {
     fprintf(stderr, "Couldn't load %s: %s\n", name, SDL_GetError());
     return -1;
   }
+  picture_changed();
   if (surface) SDL_FreeSurface(surface);
   surface = convert_picture(picture, colorkey == 1);
   SDL_FreeSurface(picture);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "gfx/blit.h"
+#include "gfx/frames.h"
 #include "platform/desktop.h"
 #include "platform/web.h"
 #include "res/sound.h"
@@ -97,6 +98,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
 }
 
 void reopen_video(const char* caption, int full_screen) {
+  picture_changed();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The depth of the first mode, so the display keeps the layers' format (the
   // display's own depth, unless that was 8 bits or less and forced to 16).
@@ -116,7 +118,9 @@ void reopen_video(const char* caption, int full_screen) {
 }
 
 void flip() {
+  if (!frame_needs_flip()) return;  // the display shows this frame already
   if (SDL_Flip(screen) == -1) fprintf(stderr, "No flip");
+  frame_flipped();
 }
 
 void screen_screen2(int n) {
@@ -155,6 +159,10 @@ void free_screen2() {
 
 void put_pixel(int x, int y, Uint32 pixel, SDL_Surface* surface) {
   if (x < 0 || x >= surface->w || y < 0 || y >= surface->h) return;
+  if (surface == screen)
+    display_touched();
+  else
+    picture_changed();
   int bpp = surface->format->BytesPerPixel;
   Uint8* p = (Uint8*)surface->pixels + y * surface->pitch + x * bpp;
   switch (bpp) {

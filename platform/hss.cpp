@@ -438,6 +438,13 @@ void hssSpeaker::render(int16_t* out, int frames) {
   int16_t music_buf[BLOCK * 2];
   int32_t fx[BLOCK * 2];
   const int32_t mv = int32_t(impl->music_volume), sv = int32_t(impl->sound_volume);
+  if (!audible(mv, sv)) {
+    // Nothing to hear: no mixing at all. A silent module waits where it is
+    // (it goes on from there when it is heard again); silent effects end.
+    for (Voice& v : impl->voices) v.active = false;
+    memset(out, 0, sizeof(int16_t) * 2 * size_t(frames));
+    return;
+  }
   while (frames > 0) {
     int n = std::min(frames, BLOCK);
     Player* p = impl->music.get();
@@ -471,6 +478,15 @@ void hssSpeaker::render(int16_t* out, int frames) {
     out += 2 * n;
     frames -= n;
   }
+}
+
+bool hssSpeaker::audible(int32_t music_volume, int32_t sound_volume) const {
+  Player* p = impl->music.get();
+  if (music_volume > 0 && p && p->active) return true;
+  if (sound_volume > 0)
+    for (const Voice& v : impl->voices)
+      if (v.active) return true;
+  return false;
 }
 
 bool hssSpeaker::is_open() const { return impl->open; }

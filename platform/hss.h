@@ -29,7 +29,10 @@ class hssSpeaker {
   int playMusic(hssMusic* music, unsigned flags);
   void stopMusics();
   // Mixes `frames` stereo frames of music and effects into out (2 × frames samples).
+  // While nothing would be heard it mixes nothing: a module at volume 0 waits
+  // where it is, and effects at volume 0 end.
   void render(int16_t* out, int frames);
+  bool audible(int32_t music_volume, int32_t sound_volume) const;
   bool is_open() const;
   // For tests: the volumes last set, and whether music is sounding.
   unsigned music_volume() const;

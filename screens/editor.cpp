@@ -18,6 +18,7 @@
 #include "game/verdict.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
+#include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/web.h"
@@ -286,7 +287,7 @@ static Uint32 colour(int r, int g, int b) { return SDL_MapRGB(screen->format, r,
 
 static void fill(int x, int y, int w, int h, Uint32 c) {
   SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)(w > 0 ? w : 0), (Uint16)(h > 0 ? h : 0)};
-  SDL_FillRect(screen, &r, c);
+  fill_display(&r, c);
 }
 
 static void frame_rect(int x, int y, int w, int h, int t, Uint32 c) {

@@ -663,3 +663,28 @@ TEST(HssDevice, DummyDeviceOpensAndPlays) {
 }
 
 }  // namespace
+
+// While nothing would be heard nothing is mixed: a module at volume 0 waits
+// where it is and goes on from there; an effect started at volume 0 is over
+// when the volume comes back.
+TEST(HssRender, SilenceMixesNothing) {
+  Bytes mod = make_module();
+  hssSpeaker s, ref_speaker;
+  hssMusic m, ref_music;
+  hssSound e;
+  ASSERT_EQ(load_copy(m, mod), 0);
+  ASSERT_EQ(load_copy(ref_music, mod), 0);
+  ASSERT_EQ(load_copy(e, constant_wave(20000, 30000)), 0);
+  m.loop(true);
+  ref_music.loop(true);
+  s.volumeMusics(0);
+  s.volumeSounds(0);
+  s.playMusic(&m, 0);
+  s.playSound(&e, 1);
+  EXPECT_TRUE(frames_equal(render(s, 3000), 0, 3000, 0));
+  EXPECT_TRUE(s.music_playing());
+  s.volumeMusics(64);
+  s.volumeSounds(64);
+  ref_speaker.playMusic(&ref_music, 0);
+  EXPECT_EQ(render(s, 3000), render(ref_speaker, 3000)) << "the module went on while silent, or the effect sounded";
+}

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Whether two builds play the whole game alike, frame by frame (a check to run
+# by hand before and after work on the drawing, not a test):
+#
+#   bench/same-game.sh OLD_BUILD NEW_BUILD [PROFILE...]
+#
+# For each profile of content/profiles.txt (all of them by default) both builds
+# play the same scripted game on SDL's dummy display: the menu standing idle,
+# "New game", every level with the solver's moves, the end screen and "Exit".
+# The traces must be equal line for line and the display saved after every
+# frame equal byte for byte. With DISPLAY_BITS=32 and Xvfb installed the runs
+# use a 24-bit X display of number XNUM (default 97) instead.
+set -e
+OLD=$1
+NEW=$2
+[ -n "$OLD" ] && [ -n "$NEW" ] || { echo "usage: $0 OLD_BUILD NEW_BUILD [PROFILE...]" >&2; exit 2; }
+shift 2
+PROFILES=${*:-$(awk '/^[A-Za-z]/ { print $1 }' content/profiles.txt)}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/quindle-same.XXXXXX")
+XPID=""
+cleanup() {
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+if [ "${DISPLAY_BITS:-16}" = 32 ]; then
+  XNUM=${XNUM:-97}
+  Xvfb ":$XNUM" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+  XPID=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$XNUM" ] && break; sleep 0.1; done
+  sleep 1
+  export DISPLAY=":$XNUM" SDL_VIDEODRIVER=x11
+fi
+
+. "$(dirname "$0")/game-script.sh"
+
+# The whole game for the levels of media folder $1 into $2, a shot after every frame.
+make_script() {
+  game_script "$OLD/tools/solver" "$1" "$2" 100
+  seq 1 "$END" | awk '{ print $1 " shot f" $1 ".bmp" }' >>"$2"
+  sort -n -s -k1,1 "$2" -o "$2"
+}
+
+# Plays build $1 on media $2 with script $3; the frames' sums into $4.
+play() {
+  rm -rf "$WORK/run" && mkdir -p "$WORK/run"
+  cp -r "$2" "$WORK/run/media"
+  rm -f "$WORK/run/media/cont.tll" "$WORK/run/media/records.txt"
+  echo "5 8 0 0 1" >"$WORK/run/media/opt.tll"
+  (cd "$WORK/run" && "$1/quindle" --media media --script "$3" --trace trace.txt 2>err.txt) ||
+    { cat "$WORK/run/err.txt"; return 1; }
+  (cd "$WORK/run" && ls f*.bmp | sort -t f -k2n | xargs md5sum) >"$4"
+  cp "$WORK/run/trace.txt" "$4.trace"
+}
+
+status=0
+for p in $PROFILES; do
+  cmake --build "$OLD" --target "media_$p" >/dev/null
+  media="$OLD/media_$p"
+  make_script "$media" "$WORK/script.txt"
+  play "$OLD" "$media" "$WORK/script.txt" "$WORK/old.sums"
+  play "$NEW" "$media" "$WORK/script.txt" "$WORK/new.sums"
+  frames=$(wc -l <"$WORK/old.sums")
+  if cmp -s "$WORK/old.sums.trace" "$WORK/new.sums.trace" && cmp -s "$WORK/old.sums" "$WORK/new.sums"; then
+    echo "$p: $frames frames, the same trace and pictures"
+  else
+    status=1
+    echo "$p: $frames frames, DIFFERENT:"
+    diff "$WORK/old.sums.trace" "$WORK/new.sums.trace" | head -5
+    diff "$WORK/old.sums" "$WORK/new.sums" | head -5
+  fi
+done
+exit $status
