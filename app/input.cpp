@@ -7,7 +7,7 @@
 #include "app/pacer.h"
 #include "app/script.h"
 #include "app/settings.h"
-#include "platform/desktop.h"
+#include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/pad.h"
 

@@ -3,7 +3,7 @@
 #include <SDL/SDL.h>
 #include "app/app.h"
 #include "app/settings.h"
-#include "platform/web.h"
+#include "platform/target.h"
 #include "res/sound.h"
 
 void minimize_game() {

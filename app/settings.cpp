@@ -17,7 +17,7 @@
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/web.h"
+#include "platform/target.h"
 #include "res/archive.h"
 #include "res/sound.h"
 

@@ -13,7 +13,7 @@
 #endif
 #include "gfx/frames.h"
 #include "gfx/video.h"
-#include "platform/web.h"
+#include "platform/target.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #endif
 #include "gfx/frames.h"
 #include "gfx/video.h"
-#include "platform/web.h"
+#include "platform/target.h"
 
 // A transition of no frames or a blind of no stripes would divide by zero;
 // both are taken as 1.

@@ -11,7 +11,7 @@
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/web.h"
+#include "platform/target.h"
 #include "res/archive.h"
 
 sprite::~sprite() {

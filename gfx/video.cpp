@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include "gfx/blit.h"
 #include "gfx/frames.h"
-#include "platform/desktop.h"
-#include "platform/web.h"
+#include "platform/events.h"
+#include "platform/target.h"
 #include "res/sound.h"
 
 SDL_Surface* screen = nullptr;

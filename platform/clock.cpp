@@ -35,16 +35,6 @@ static uint64_t since_origin_ns() {
 
 uint64_t clock_micros() { return since_origin_ns() / 1000u; }
 
-uint64_t clock_cpu_micros() {
-#ifdef __EMSCRIPTEN__
-  return clock_micros();
-#else
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
-#endif
-}
-
 uint32_t clock_ticks() {
   return virtual_clock ? virtual_now : (uint32_t)(since_origin_ns() / 1000000u);
 }

@@ -42,6 +42,10 @@ struct UnflushedFile {
 // 0 or the errno of the step that failed (nothing is then left behind).
 int write_whole_file(const char* path, const char* data, size_t size,
                      UnflushedFile* later = nullptr);
+// Asks the disk to start writing a file's data out without waiting for it, so
+// that a later fsync is cheap; false where the system offers no such request
+// (platform/desktop/files.cpp, platform/browser/files.cpp).
+bool start_writeback(int fd);
 // The file's data and its new name in the folder, on the disk; closes it.
 // Returns 0 or the errno of the flush or the close.
 int flush_file(UnflushedFile& file);

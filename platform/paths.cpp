@@ -80,12 +80,3 @@ bool make_folders(const char* path) {
   }
   return true;
 }
-
-bool start_writeback(int fd) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  return sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
-#else
-  (void)fd;
-  return false;
-#endif
-}

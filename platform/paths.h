@@ -1,7 +1,6 @@
 // Paths: joining a folder and a name, the media folder beside a program;
 // places outside the media folder: the program's own file and the user's
-// data folder, where an installed game keeps its saves; and the one step of
-// saving there that differs between systems.
+// data folder, where an installed game keeps its saves.
 #pragma once
 
 // dir + name into a 256-byte buffer; a path that does not fit is refused
@@ -20,6 +19,3 @@ bool is_folder(const char* path);
 // Makes path and any missing parents, each private to the user (mode 0700, as
 // the XDG rules ask); false with errno set when one cannot be made.
 bool make_folders(const char* path);
-// Asks the disk to start writing a file's data out without waiting for it, so
-// that a later fsync is cheap; false where the system offers no such request.
-bool start_writeback(int fd);

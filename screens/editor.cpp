@@ -21,7 +21,7 @@
 #include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/files.h"
-#include "platform/web.h"
+#include "platform/target.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 

@@ -9,7 +9,7 @@
 #include "app/input.h"
 #include "app/pacer.h"
 #include "gfx/video.h"
-#include "platform/desktop.h"
+#include "platform/events.h"
 #include "platform/pad.h"
 #include "tests/support/events.h"
 

@@ -51,7 +51,7 @@
     if (scrollKeys[e.keyCode]) e.preventDefault();
   }, true);
   window.addEventListener('load', function () { canvas.focus(); });
-  // A hidden page runs no frames (see platform/web.cpp); its sound pauses too.
+  // A hidden page runs no frames (see platform/browser/target.cpp); its sound pauses too.
   var audioWasRunning = false;
   document.addEventListener('visibilitychange', function () {
     var ctx = window.SDL && SDL.audioContext;

@@ -1,6 +1,6 @@
 // Process entry: everything else lives in the libraries so tests can link it.
 #include "app/app.h"
-#include "platform/web.h"
+#include "platform/target.h"
 
 int main(int argc, char** argv) {
   int status = quindle_main(argc, argv);

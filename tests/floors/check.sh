@@ -8,13 +8,12 @@ status=0
 check() {
   floor=$1
   allowed=$2
-  for f in "$root/$floor"/*.h "$root/$floor"/*.cpp; do
-    [ -f "$f" ] || continue
+  find "$root/$floor" -name '*.h' -o -name '*.cpp' | sort | while read -r f; do
     # "#include "dir/name.h"": the folder is what counts; a bare name is the floor's own.
     sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$f" |
       while read -r header; do
         case "$header" in */*) dir=${header%%/*} ;; *) dir=$floor ;; esac
-        case " $allowed " in *" $dir "*) ;; *) echo "$floor/${f##*/} includes $header, above its floor" ;; esac
+        case " $allowed " in *" $dir "*) ;; *) echo "${f#"$root"/} includes $header, above its floor" ;; esac
       done
   done
 }

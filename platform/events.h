@@ -2,6 +2,8 @@
 // meets it. A desktop reports every pointer move and every crossing of the
 // window's edge as an event, wheel notches as presses of extra buttons, and a
 // minimised window comes back with the keyboard wherever the pointer is.
+// The first two differ between the desktop and the browser
+// (platform/desktop/events.cpp, platform/browser/events.cpp).
 #pragma once
 #include <SDL/SDL.h>
 

@@ -1,6 +1,7 @@
 // The few places where the browser build differs from the desktop one, kept
-// here so the screens never see it. On the desktop each function is the plain
-// SDL call (or the plain loop) it stands for.
+// here so the screens never see it: platform/desktop/target.cpp and
+// platform/browser/target.cpp, the build taking one. On the desktop each
+// function is the plain SDL call (or the plain loop) it stands for.
 #pragma once
 #include <SDL/SDL.h>
 

@@ -1,56 +1,11 @@
-// Desktop and browser forms of the few platform differences (see web.h). The
-// browser parts are marked by __EMSCRIPTEN__; QUINDLE_WEB_ASYNCIFY selects the
-// build whose main loop is the desktop's own, unwound by Asyncify.
-#ifdef __EMSCRIPTEN__
+// The browser's forms of the platform differences (see target.h).
+// QUINDLE_WEB_ASYNCIFY selects the build whose main loop is the desktop's own,
+// unwound by Asyncify.
+#include "platform/target.h"
 #include <emscripten.h>
-#endif
-#include "platform/web.h"
 #include <sys/stat.h>
 #include <cstdlib>
 #include "platform/clock.h"
-
-#ifndef __EMSCRIPTEN__
-
-Uint8 window_state() { return SDL_GetAppState(); }
-
-void iconify_window() { SDL_WM_IconifyWindow(); }
-
-bool surface_needs_lock(SDL_Surface* s) {
-  return surface_offset(s) != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
-}
-
-bool direct_pixel_paths() { return true; }
-
-Uint8 surface_alpha(const SDL_Surface* s) { return s->format->alpha; }
-
-int surface_offset(const SDL_Surface* s) { return s->offset; }
-
-const SDL_VideoInfo* video_info() {
-  return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
-}
-
-Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
-
-SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormat(display); }
-
-SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
-  // Only a palette picture has a colour to spare: its top-left pixel's index.
-  if (keyed && picture->format->palette)
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, *(Uint8*)picture->pixels);
-  return SDL_DisplayFormat(picture);
-}
-
-void run_main_loop(bool (*frame)(), void (*finish)()) {
-  while (frame()) {
-  }
-  finish();
-}
-
-void save_written() {}
-
-void start_refused() {}
-
-#else  // __EMSCRIPTEN__: the browser
 
 // The browser's C library starts with the umask 0777, under which a saved
 // file gets no permissions at all and cannot be read back; the usual 022 is
@@ -171,5 +126,3 @@ const SDL_VideoInfo* video_info() {
 void start_refused() {
   EM_ASM({ if (Module.startRefused) Module.startRefused(); });
 }
-
-#endif

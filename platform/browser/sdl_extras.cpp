@@ -3,8 +3,7 @@
 // 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize and
 // zoomSurface (the browser's own zoom lets the canvas scale, which neither
 // picks SDL_gfx's pixels nor stays sharp). The desktop build has all of these
-// from SDL and SDL_gfx; this file is empty there.
-#ifdef __EMSCRIPTEN__
+// from SDL and SDL_gfx; only the browser build compiles this file.
 #include <emscripten.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_rotozoom.h>
@@ -168,4 +167,3 @@ extern "C" SDL_Surface* zoomSurface(SDL_Surface* src, double zoomx, double zoomy
   SDL_UnlockSurface(src);
   return dst;
 }
-#endif

@@ -1,0 +1,7 @@
+// The browser's SDL has no event states (passes_by keeps the unused events
+// out there) and a page gets no signals.
+#include "platform/events.h"
+
+void keep_unused_events_out() {}
+
+void quit_on_hangup() {}

@@ -1,0 +1,42 @@
+// The desktop's forms of the platform differences (see target.h): each the
+// plain SDL call, or the plain loop, it stands for.
+#include "platform/target.h"
+
+Uint8 window_state() { return SDL_GetAppState(); }
+
+void iconify_window() { SDL_WM_IconifyWindow(); }
+
+bool surface_needs_lock(SDL_Surface* s) {
+  return surface_offset(s) != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
+}
+
+bool direct_pixel_paths() { return true; }
+
+Uint8 surface_alpha(const SDL_Surface* s) { return s->format->alpha; }
+
+int surface_offset(const SDL_Surface* s) { return s->offset; }
+
+const SDL_VideoInfo* video_info() {
+  return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
+}
+
+Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
+
+SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormat(display); }
+
+SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
+  // Only a palette picture has a colour to spare: its top-left pixel's index.
+  if (keyed && picture->format->palette)
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, *(Uint8*)picture->pixels);
+  return SDL_DisplayFormat(picture);
+}
+
+void run_main_loop(bool (*frame)(), void (*finish)()) {
+  while (frame()) {
+  }
+  finish();
+}
+
+void save_written() {}
+
+void start_refused() {}
