@@ -9,7 +9,7 @@
 #include <vector>
 #include "gfx/blit.h"
 #include "gfx/video.h"
-#include "platform/web.h"
+#include "platform/target.h"
 
 namespace {
 
