@@ -545,6 +545,49 @@ struct LoadedFont {
   }
 };
 
+// An in-game label where the game prints it on a profile.
+struct Label {
+  LoadedFont* f;
+  int x, y;  // x < 0: ends at the right edge (or at -x)
+  const char* text;
+  int highlight;
+};
+std::vector<Label> in_game_labels(const ProfileRow& p, LoadedFont* v10, LoadedFont* v7) {
+  const int s = p.scale, W = p.w, H = p.h;
+  const bool tall = H == 600, short_screen = H == 240 * s;
+  std::vector<Label> labels;
+  const int R = -W;
+  if (p.scheme != 2) {
+    if (short_screen) {
+      labels.push_back({v10, s, s, "Restart", 1});
+      labels.push_back({v10, s, 225 * s, "Undo", 1});
+    } else if (tall) {
+      labels.push_back({v10, 310 * s, 10 * s, "Restart", 0});
+      labels.push_back({v10, 310 * s, 30 * s, "Save&Quit", 0});
+      labels.push_back({v10, 310 * s, 50 * s, "Undo", 0});
+    } else {
+      labels.push_back({v10, s, 241 * s, "Restart", 0});
+      labels.push_back({v10, R, 241 * s, "Save&Quit", 0});
+      labels.push_back({v10, s, 305 * s, "Undo", 0});
+    }
+  }
+  if (p.scheme == 1 || p.scheme == 4)
+    for (const char* sound : {"Sound On", "Sound Off"}) {
+      if (tall) labels.push_back({v10, 310 * s, 70 * s, sound, 0});
+      else labels.push_back({v10, R, (short_screen ? 225 : 305) * s, sound, short_screen});
+    }
+  if (p.scheme == 1) {
+    labels.push_back({v7, -228 * s, s, "_", 1});
+    labels.push_back({v7, R, s, "X", 1});
+  }
+  return labels;
+}
+
+Ink label_ink(const Label& l) {
+  int x = l.x >= 0 ? l.x : -l.x - l.f->font.text_width(l.text);
+  return l.f->ink(x, l.y, l.text, l.highlight);
+}
+
 // The in-game labels, where the game prints them on this profile: their ink
 // keeps a scale's width clear of every screen edge, and the picture under
 // them is their dark tab (or the board's empty sockets) for two scales around
@@ -552,7 +595,6 @@ struct LoadedFont {
 TEST_P(MediaGenerator, InGameLabelsStandClearOnTheirTabs) {
   const ProfileRow p = GetParam();
   const int s = p.scale, W = p.w, H = p.h;
-  const bool tall = H == 600, short_screen = H == 240 * s;
   TempDir t;
   ASSERT_EQ(generate(t, p.name, true).status, 0);
   LoadedFont v10(t.dir(), "verdana10", 4 * s, 16 * s), v7(t.dir(), "verdana7", 3 * s, 11 * s);
@@ -560,41 +602,10 @@ TEST_P(MediaGenerator, InGameLabelsStandClearOnTheirTabs) {
   Surface gra = load_picture(t.dir() + "gra.jpg");
   ASSERT_TRUE(gra);
   Pixels g = pixels_of(gra.get());
-  struct Label {
-    LoadedFont* f;
-    int x, y;  // x < 0: ends at the right edge (or at -x)
-    const char* text;
-    int highlight;
-  };
-  std::vector<Label> labels;
-  const int R = -W;
-  if (p.scheme != 2) {
-    if (short_screen) {
-      labels.push_back({&v10, s, s, "Restart", 1});
-      labels.push_back({&v10, s, 225 * s, "Undo", 1});
-    } else if (tall) {
-      labels.push_back({&v10, 310 * s, 10 * s, "Restart", 0});
-      labels.push_back({&v10, 310 * s, 30 * s, "Save&Quit", 0});
-      labels.push_back({&v10, 310 * s, 50 * s, "Undo", 0});
-    } else {
-      labels.push_back({&v10, s, 241 * s, "Restart", 0});
-      labels.push_back({&v10, R, 241 * s, "Save&Quit", 0});
-      labels.push_back({&v10, s, 305 * s, "Undo", 0});
-    }
-  }
-  if (p.scheme == 1 || p.scheme == 4)
-    for (const char* sound : {"Sound On", "Sound Off"}) {
-      if (tall) labels.push_back({&v10, 310 * s, 70 * s, sound, 0});
-      else labels.push_back({&v10, R, (short_screen ? 225 : 305) * s, sound, short_screen});
-    }
-  if (p.scheme == 1) {
-    labels.push_back({&v7, -228 * s, s, "_", 1});
-    labels.push_back({&v7, R, s, "X", 1});
-  }
+  std::vector<Label> labels = in_game_labels(p, &v10, &v7);
   for (const Label& l : labels) {
     SCOPED_TRACE(l.text);
-    int x = l.x >= 0 ? l.x : -l.x - l.f->font.text_width(l.text);
-    Ink ink = l.f->ink(x, l.y, l.text, l.highlight);
+    Ink ink = label_ink(l);
     ASSERT_FALSE(ink.empty());
     EXPECT_GE(ink.x0, s);
     EXPECT_GE(ink.y0, s);
@@ -604,6 +615,35 @@ TEST_P(MediaGenerator, InGameLabelsStandClearOnTheirTabs) {
     EXPECT_LT(brightest(g, ink.x0 - m, ink.y0 - m, ink.x1 - ink.x0 + 2 * m, ink.y1 - ink.y0 + 2 * m),
               110.0)
         << "something light within " << m << " pixels of the label's ink";
+  }
+}
+
+// No label lies on the board's grid: where one stands over the board (a short
+// screen's Restart and Undo), the places under its ink are its tab, not empty
+// sockets; and the labels that end at the right edge keep two scales of room.
+TEST_P(MediaGenerator, InGameLabelsLieOffTheGridAndOffTheRightEdge) {
+  const ProfileRow p = GetParam();
+  const int s = p.scale, C = 24 * s, b0 = p.h == 600 ? 60 : 0;
+  TempDir t;
+  ASSERT_EQ(generate(t, p.name, true).status, 0);
+  LoadedFont v10(t.dir(), "verdana10", 4 * s, 16 * s), v7(t.dir(), "verdana7", 3 * s, 11 * s);
+  Surface gra = load_picture(t.dir() + "gra.jpg");
+  ASSERT_TRUE(gra && v10.sheet && v7.sheet);
+  Pixels g = pixels_of(gra.get());
+  const int empty_x = b0 + 5 * C, empty_y = b0 + 5 * C;  // a socket no label is near
+  for (const Label& l : in_game_labels(p, &v10, &v7)) {
+    SCOPED_TRACE(l.text);
+    Ink ink = label_ink(l);
+    if (l.x == -p.w) {
+      EXPECT_LE(ink.x1, p.w - 2 * s);
+    }
+    for (int cy = 0; cy < 10; cy++)
+      for (int cx = 0; cx < 10; cx++) {
+        int x = b0 + cx * C, y = b0 + cy * C;
+        if (ink.x1 <= x || ink.x0 >= x + C || ink.y1 <= y || ink.y0 >= y + C) continue;
+        EXPECT_GT(frame_difference(g, x, y, empty_x, empty_y, C), 8.0)
+            << "an empty socket under the label at cell (" << cx << ", " << cy << ")";
+      }
   }
 }
 

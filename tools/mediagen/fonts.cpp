@@ -76,10 +76,11 @@ struct Look {
   int row_base, space_base;
   int max_px_base;  // largest pixel size at scale 1
   bool big;         // the banner digits: outlined, gradient, one row
-  // The button font: every glyph keeps a scale's width of room right of its
-  // ink and shadow and a row of room above, so a label printed flush with a
-  // screen edge (Save&Quit, Sound On end exactly at the right edge) still
-  // stands clear of it on its tab.
+  // The button font: every glyph's ink starts at its rectangle's left edge
+  // and keeps two scales of room right of its shadow, and a row of room
+  // above, so a label printed flush with a screen edge (Save&Quit, Sound On
+  // end exactly at the right edge) stands clear of it on its tab; the letters
+  // stand as far apart as the face's own bearings would set them.
   bool roomy;
 };
 const Look looks[FONT_COUNT] = {
@@ -177,16 +178,16 @@ bool write_fonts(const Profile& p, const std::string& dir) {
       for (unsigned char c : sh.chars) {
         GlyphImage g = render_glyph(look.face, px, c);
         int advance = c == ' ' ? sh.space_width : g.advance;
-        int shift = std::max(0, -g.left) + (look.big ? outline : 0);
+        int shift = (look.roomy ? -g.left : std::max(0, -g.left)) + (look.big ? outline : 0);
         if (c == '/' && slash_room > 0) shift += slash_room;
         int ink_w = shift + g.left + g.mask.w + (look.big ? outline : 0);
         // Restart and Undo start one scale from the left edge: their capitals
-        // (which no other text of the button font has) take a scale more room.
+        // (which no other text of the button font has) take two scales more room.
         if (look.roomy && (c == 'R' || c == 'U')) {
-          shift += s;
-          ink_w += s;
+          shift += 2 * s;
+          ink_w += 2 * s;
         }
-        int w = std::max(advance - 1, ink_w + (look.roomy ? shadow + s : 0));
+        int w = std::max(look.roomy ? 1 : advance - 1, ink_w + (look.roomy ? shadow + 2 * s : 0));
         if (c == '/' && slash_room < 0) w = ink_w - slash_room;
         // The close button's X ends at the screen's right edge; no text of
         // the small font has a capital X.

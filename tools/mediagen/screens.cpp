@@ -485,11 +485,12 @@ bool write_game_background(const Profile& p, const std::string& dir) {
   // fall under the board (600 high) the board covers them.
   if (p.scheme == 1 && (p.tall() || p.short_screen())) direction_pad(c, p);
   // The buttons of the in-game menu, where the game prints them.
-  std::vector<Box> buttons;
+  std::vector<Box> buttons, board_tabs;
   if (p.scheme != 2) {
     if (p.short_screen()) {
       buttons.push_back(text_left(FONT_VERDANA10, s, s, "Restart"));
       buttons.push_back(text_left(FONT_VERDANA10, s, 225 * s, "Undo"));
+
     } else if (p.tall()) {
       buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 10 * s, "Restart"));
       buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 30 * s, "Save&Quit"));
@@ -536,11 +537,20 @@ bool write_game_background(const Profile& p, const std::string& dir) {
     // A side panel beside the board, if the screen is wider than it.
     if (W > B) {
       plate(c, Box{B, -10 * s, W + 10 * s, H + 10 * s}, s, 0.75f);
-      int top = p.scheme == 1 ? 14 * s : 4 * s, bottom = H - 20 * s;
+      int top = p.scheme == 2 ? 4 * s : 26 * s, bottom = H - 20 * s;
       title_block(c, p, Box{B, top, W, bottom}, true);
+      // A short screen has no Save&Quit button: its keys say how, top right.
+      if (p.scheme == 4) {
+        int cx = (B + W) / 2;
+        draw_text_centre(c, FACE_BOLD, 8 * s, cx, 3 * s, "Q or Esc:", style::gold(), s);
+        draw_text_centre(c, FACE_SANS, 8 * s, cx, 13 * s, "save & quit", rgb(200, 210, 245), s);
+      }
     }
-    for (const Box& b : buttons) button_plate(c, p, b, FONT_VERDANA10);
+    for (const Box& b : buttons)
+      if (b.x0 >= B) button_plate(c, p, b, FONT_VERDANA10);
     for (const Box& b : small) button_plate(c, p, b, FONT_VERDANA7);
+    board_tabs = buttons;
+    board_tabs.insert(board_tabs.end(), small.begin(), small.end());
   } else {
     // The control deck under the board, the pad on it, then the tabs.
     plate(c, Box{-10 * s, B, W + 10 * s, H + 10 * s}, s, 0.6f);
@@ -551,10 +561,31 @@ bool write_game_background(const Profile& p, const std::string& dir) {
       int top = p.scheme == 2 ? B : 258 * s, bottom = p.scheme == 2 ? H : 304 * s;
       title_block(c, p, Box{0, top, W, bottom}, false);
     }
+    board_tabs = small;  // the minimise and close buttons stand on the board's top row
   }
   // The board itself, drawn last so that it is exactly what the cells expect.
+  // Where a label stands on it (Restart and Undo on a short screen), its
+  // places give way to the label's tab, whole cells of it, the rest of the
+  // board's edge running on to the screen's.
+  bool tab_cell[10][10] = {};
+  for (const Box& b : board_tabs) {
+    if (b.x0 >= bx + B || b.x1 <= bx || b.y1 <= by || b.y0 >= by + B) continue;
+    int x0 = std::max(0, (b.x0 - 3 * s - bx) / C), x1 = std::min(9, (b.x1 + 3 * s - bx) / C),
+        y0 = std::max(0, (b.y0 - by) / C), y1 = std::min(9, (b.y1 - 1 - by) / C);
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) tab_cell[x][y] = true;
+    // A side on the screen's edge runs past it; the others end between places.
+    auto edge = [&](int cell, int end, int inner, int outer) {
+      return cell == end ? outer : inner;
+    };
+    Box t{edge(x0, 0, bx + x0 * C + s, -10 * s), edge(y0, 0, by + y0 * C + s, -10 * s),
+          edge(x1, 9, bx + (x1 + 1) * C - s, W + 10 * s),
+          edge(y1, 9, by + (y1 + 1) * C - s, H + 10 * s)};
+    plate(c, t, s);
+  }
   for (int y = 0; y < 10; y++)
-    for (int x = 0; x < 10; x++) draw_cell_socket(c, bx + x * C, by + y * C, s);
+    for (int x = 0; x < 10; x++)
+      if (!tab_cell[x][y]) draw_cell_socket(c, bx + x * C, by + y * C, s);
   return save_jpeg(c, dir + "gra.jpg", JPEG_QUALITY);
 }
 
