@@ -27,6 +27,7 @@
 #include "tools/common/level_design.h"
 #include <SDL/SDL.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -136,6 +137,56 @@ TEST_F(ShippedLevels, WrongMovesAreRefusedByTheGameToo) {
     EXPECT_EQ(cy, s.py);
     EXPECT_EQ(memcmp(board, s.board, sizeof board), 0);
   }
+}
+
+// The chapter of a level: the newest mechanic it uses (0 only 1s, 1 numbers,
+// 2 arrows, 3 teleports, 4 arrows and teleports together).
+int chapter_of(const Board cells) {
+  bool numbers = false, arrows = false, teleports = false;
+  for (int x = 0; x < 10; x++)
+    for (int y = 0; y < 10; y++) {
+      int c = cells[x][y];
+      numbers |= c >= 2 && c <= 9;
+      arrows |= is_arrow(c);
+      teleports |= is_teleport(c);
+    }
+  if (arrows && teleports) return 4;
+  if (teleports) return 3;
+  if (arrows) return 2;
+  return numbers ? 1 : 0;
+}
+
+TEST_F(ShippedLevels, ChaptersHoldWhatTheyUseAndRiseInDifficulty) {
+  // Every level stands in the chapter of the newest mechanic it uses, the
+  // chapters come in order, and each rises in the human score.
+  ASSERT_EQ(count, LEVEL_COUNT);
+  int last_chapter = 0;
+  double last_human = 0;
+  for (int l = 0; l < count; l++) {
+    SCOPED_TRACE("level " + std::to_string(l + 1));
+    int chapter = chapter_of(levels[l].cells);
+    static LevelRating g;
+    ASSERT_TRUE(rate_level(levels[l].cells, &g));
+    EXPECT_GE(chapter, last_chapter);
+    if (chapter == last_chapter) {
+      EXPECT_GE(g.human, last_human);
+    }
+    last_chapter = chapter;
+    last_human = g.human;
+  }
+  EXPECT_EQ(last_chapter, 4);
+}
+
+TEST_F(ShippedLevels, EveryMechanicIsInPlay) {
+  // Each arrow, each of the three teleport pairs and the numbers up to 5
+  // appear in some level.
+  std::set<int> used;
+  for (int l = 0; l < count; l++)
+    for (int x = 0; x < 10; x++)
+      for (int y = 0; y < 10; y++) used.insert(levels[l].cells[x][y]);
+  for (int code = 1; code <= 5; code++) EXPECT_TRUE(used.count(code)) << "number " << code;
+  for (int code = CELL_ARROW_RIGHT; code <= CELL_TELEPORT_3B; code++)
+    EXPECT_TRUE(used.count(code)) << "cell code " << code;
 }
 
 // The figures line "# figures: ..." that stands above each level's header.
