@@ -53,8 +53,23 @@ run: game
 	@echo "Starting $(BUILD)/quindle"
 	@cd $(BUILD) && ./quindle
 
+# `make test SDL=compat` runs the same build's suite on the SDL 1.2
+# compatibility library over SDL 2 (Debian's libsdl1.2-compat, which installs
+# beside the classic library in a folder of its own), put first on the
+# library path of the tests and of every game they start.
+SDL_COMPAT_DIR ?= /usr/lib/$(shell gcc -print-multiarch 2>/dev/null)/sdl12-compat
+ifeq ($(SDL),compat)
+TEST_ENV = LD_LIBRARY_PATH=$(SDL_COMPAT_DIR)$(if $(LD_LIBRARY_PATH),:$(LD_LIBRARY_PATH))
+else ifneq ($(SDL),)
+$(error SDL=$(SDL): the libraries are the classic one (no SDL=) and SDL=compat)
+endif
+
 test: build
-	@cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	@if [ "$(SDL)" = compat ] && [ ! -e "$(SDL_COMPAT_DIR)/libSDL-1.2.so.0" ]; then \
+	  echo "No $(SDL_COMPAT_DIR)/libSDL-1.2.so.0: scripts/setup test installs libsdl1.2-compat"; \
+	  exit 1; \
+	fi
+	@cd $(BUILD) && $(TEST_ENV) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@$(BUILD)/bench/quindle_bench

@@ -86,18 +86,43 @@ inline Uint32 keyed_value(Uint32 s, const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 2 ? s : s & (f->Rmask | f->Gmask | f->Bmask);
 }
 
-// A pixel `s` over `d` at alpha `a`: per field d + ((s - d) a + 255) / 256 in
-// unsigned 32-bit sums, packed back by cutting each field's low bits, as
-// SDL's blend of keyed pictures does.
+// The ways SDL 1.2 libraries blend a keyed picture: the classic library
+// widens a field by shifting it up and divides by 256; the compatibility
+// library over SDL 2 widens it by repeating its top bits and divides by 255,
+// in one of two sums by the pixel format. Which one this library uses is
+// found by asking it (matches_sdl).
+enum Sums { CLASSIC_SUMS, SDL2_SUMS, SDL2_SPLIT_SUMS };
+Sums blend_sums = CLASSIC_SUMS;
+
+// A field widened as SDL 2 widens it: 5 bits abcde become abcdeabc.
+inline int widened(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss) {
+  int v = (int)((pixel & mask) >> shift);
+  return loss ? (v << loss) | (v >> (8 - 2 * loss)) : v;
+}
+
+// A pixel `s` over `d` at alpha `a`, packed back by cutting each field's low
+// bits. Classic: per field d + ((s - d) a + 255) / 256 in unsigned 32-bit sums
+// (the carries reach the spare byte of 32-bit pixels, as in SDL's own sums).
+// SDL 2: d + (s - d) a / 255 in signed sums, the quotient cut toward zero, or
+// s a / 255 + d (255 - a) / 255; the spare byte left empty.
 inline Uint32 blended_value(Uint32 s, Uint32 d, unsigned a, const SDL_PixelFormat* f) {
   const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
   const Uint8 shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
   const Uint8 losses[3] = {f->Rloss, f->Gloss, f->Bloss};
   Uint32 out = 0;
   for (int i = 0; i < 3; ++i) {
-    unsigned sf = field(s, masks[i], shifts[i], losses[i]);
-    unsigned df = field(d, masks[i], shifts[i], losses[i]);
-    unsigned v = (((sf - df) * a + 255) >> 8) + df;
+    unsigned v;
+    if (blend_sums == CLASSIC_SUMS) {
+      unsigned sf = field(s, masks[i], shifts[i], losses[i]);
+      unsigned df = field(d, masks[i], shifts[i], losses[i]);
+      v = (((sf - df) * a + 255) >> 8) + df;
+    } else {
+      int sf = widened(s, masks[i], shifts[i], losses[i]);
+      int df = widened(d, masks[i], shifts[i], losses[i]);
+      int A = (int)a;
+      v = (unsigned)(blend_sums == SDL2_SUMS ? df + (sf - df) * A / 255
+                                             : sf * A / 255 + df * (255 - A) / 255);
+    }
     out |= (v >> losses[i]) << shifts[i];
   }
   return f->BytesPerPixel == 2 ? (Uint16)out : out;
@@ -193,19 +218,23 @@ bool matches_sdl(const SDL_PixelFormat* f) {
     key = bpp == 2 ? key & 0xffff : key;
     for (int x = 0; x < W; x += 5) write_pixel((Uint8*)top->pixels + 4 * top->pitch + x * bpp, bpp, key);
     SDL_SetColorKey(top, SDL_SRCCOLORKEY, key);
-    matches = true;
-    for (int alpha = 0; alpha <= 256 && matches; ++alpha) {
-      // 256 stands for no alpha at all: a keyed copy.
-      SDL_SetAlpha(top, alpha < 256 ? SDL_SRCALPHA : 0, (Uint8)(alpha < 256 ? alpha : 255));
-      Kind kind = kind_of(top, ref);
-      memcpy(ref->pixels, under.data(), under.size());
-      memcpy(mine->pixels, under.data(), under.size());
-      if (kind == BY_SDL || SDL_BlitSurface(top, nullptr, ref, nullptr) < 0) {
-        matches = false;
-        break;
+    for (Sums sums : {CLASSIC_SUMS, SDL2_SUMS, SDL2_SPLIT_SUMS}) {
+      blend_sums = sums;
+      matches = true;
+      for (int alpha = 0; alpha <= 256 && matches; ++alpha) {
+        // 256 stands for no alpha at all: a keyed copy.
+        SDL_SetAlpha(top, alpha < 256 ? SDL_SRCALPHA : 0, (Uint8)(alpha < 256 ? alpha : 255));
+        Kind kind = kind_of(top, ref);
+        memcpy(ref->pixels, under.data(), under.size());
+        memcpy(mine->pixels, under.data(), under.size());
+        if (kind == BY_SDL || SDL_BlitSurface(top, nullptr, ref, nullptr) < 0) {
+          matches = false;
+          break;
+        }
+        draw_rows(kind, top, 0, 0, mine, 0, 0, W, H);
+        matches = memcmp(ref->pixels, mine->pixels, under.size()) == 0;
       }
-      draw_rows(kind, top, 0, 0, mine, 0, 0, W, H);
-      matches = memcmp(ref->pixels, mine->pixels, under.size()) == 0;
+      if (matches) break;
     }
   }
   if (top) SDL_FreeSurface(top);
@@ -222,8 +251,13 @@ bool prepare_blits(const SDL_PixelFormat* format) {
 }
 
 int blit_surface(SDL_Surface* from, SDL_Rect* part, SDL_Surface* onto, SDL_Rect* to) {
+  // Refused as the classic library refuses it; the one over SDL 2 crashes.
+  if (!from || !onto) {
+    SDL_SetError("SDL_UpperBlit: passed a NULL surface");
+    return -1;
+  }
   // The display is read, or a picture other than the display written.
-  if (from == screen && from) display_touched();
+  if (from == screen) display_touched();
   if (onto != screen) picture_changed();
   Kind kind = kind_of(from, onto);
   if (kind == BY_SDL || (kind != COPY && !matches_sdl(from->format))) {

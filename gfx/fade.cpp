@@ -560,10 +560,11 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
   static Uint32 masks[3], flags, key;
   static Uint8 alpha;
   const SDL_PixelFormat* f = src->format;
-  // An alpha of 255 blits as no alpha at all: both convert plainly.
+  // The classic library blits an alpha of 255 as no alpha at all; the one
+  // over SDL 2 blends it, rounding some values one step the other way: the
+  // table is made with the picture's own flags, as zoomSurface converts it.
   Uint8 want_alpha = src->flags & SDL_SRCALPHA ? surface_alpha(src) : SDL_ALPHA_OPAQUE;
-  Uint32 want_flags = src->flags & SDL_SRCCOLORKEY;
-  if (want_alpha != SDL_ALPHA_OPAQUE) want_flags |= SDL_SRCALPHA;
+  Uint32 want_flags = src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA);
   if (!table.empty() && masks[0] == f->Rmask && masks[1] == f->Gmask && masks[2] == f->Bmask &&
       flags == want_flags && key == surface_colorkey(src) && alpha == want_alpha)
     return table.data();

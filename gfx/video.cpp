@@ -112,9 +112,11 @@ void reopen_video(const char* caption, int full_screen) {
             mode_depth, SDL_GetError());
     exit(1);
   }
-  keep_unused_events_out();
   SDL_WM_SetCaption(caption, nullptr);
   SDL_InitSubSystem(SDL_INIT_VIDEO);
+  // After the video start-up: the compatibility library over SDL 2 sets
+  // every event back to reported there, even with video already up.
+  keep_unused_events_out();
 }
 
 void flip() {
@@ -129,15 +131,22 @@ void screen_screen2(int n) {
     fprintf(stderr, "Blit error: screen_screen2(int n)\n");
 }
 
+// A layer's picture as its size says. zoomSurface makes its pictures two rows
+// taller and then lowers their height; on the compatibility library over SDL 2
+// a blit of the whole surface would still draw those empty rows.
+static SDL_Rect whole(const SDL_Surface* s) {
+  return {0, 0, (Uint16)(s ? s->w : 0), (Uint16)(s ? s->h : 0)};
+}
+
 void screen2_screen(int n) {
-  SDL_Rect to = {0, 0, 0, 0};
-  if (blit_surface(screen2[n], nullptr, screen, &to) < 0)
+  SDL_Rect to = {0, 0, 0, 0}, from = whole(screen2[n]);
+  if (blit_surface(screen2[n], &from, screen, &to) < 0)
     fprintf(stderr, "Blit error: screen2_screen(int n)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y) {
-  SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0};
-  if (blit_surface(screen2[n], nullptr, screen, &to) < 0)
+  SDL_Rect to = {(Sint16)pos_x, (Sint16)pos_y, 0, 0}, from = whole(screen2[n]);
+  if (blit_surface(screen2[n], &from, screen, &to) < 0)
     fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
 }
 

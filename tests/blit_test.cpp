@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include "gfx/blit.h"
+#include "tests/support/sdl_library.h"
 
 namespace {
 
@@ -23,11 +24,24 @@ Uint32 pixel(SDL_Surface* s, int x, int y) {
   return s->format->BytesPerPixel == 2 ? *(Uint16*)p : *(Uint32*)p;
 }
 
-bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+// Every bit of every pixel.
+bool same_bits(SDL_Surface* a, SDL_Surface* b) {
   for (int y = 0; y < a->h; ++y)
     if (memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch,
                (size_t)a->w * a->format->BytesPerPixel) != 0)
       return false;
+  return true;
+}
+
+// The same picture on the display: the colour fields of every pixel. The
+// spare byte of 32-bit pixels is shown by no display, and SDL libraries
+// differ in what their copies leave in it.
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+  const SDL_PixelFormat* f = a->format;
+  Uint32 shown = f->BytesPerPixel == 4 ? f->Rmask | f->Gmask | f->Bmask : 0xffff;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      if ((pixel(a, x, y) & shown) != (pixel(b, x, y) & shown)) return false;
   return true;
 }
 
@@ -65,8 +79,10 @@ void set_state(SDL_Surface* s, State state) {
   if (alphas[state] >= 0) SDL_SetAlpha(s, SDL_SRCALPHA, (Uint8)alphas[state]);
 }
 
+// The compatibility library over SDL 2 blends 16-bit keyed pictures by sums
+// of its own: SDL draws those there.
 TEST_P(Blits, KeyedAndBlendedCopiesAreMadeByHandOnTheseFormats) {
-  EXPECT_TRUE(prepare_blits(display->format));
+  EXPECT_EQ(prepare_blits(display->format), GetParam() == 32 || !over_sdl2());
 }
 
 // Every state of the picture, every kind of clipping, with and without a
@@ -123,7 +139,7 @@ TEST_P(Blits, KeyedBlendEqualsSdlAtEveryAlpha) {
     SDL_BlitSurface(want, nullptr, display, nullptr);
     SDL_BlitSurface(picture, nullptr, want, nullptr);
     blit_surface(picture, nullptr, display, nullptr);
-    EXPECT_TRUE(same_pixels(display, want)) << "alpha " << alpha;
+    EXPECT_TRUE(same_bits(display, want)) << "alpha " << alpha;
     SDL_FreeSurface(want);
   }
   SDL_FreeSurface(picture);
@@ -131,8 +147,12 @@ TEST_P(Blits, KeyedBlendEqualsSdlAtEveryAlpha) {
 
 TEST_P(Blits, FailuresAreSdls) {
   SDL_Surface* picture = layer(8, 8, 5);
+  // A locked picture, as the classic library marks it; the one over SDL 2
+  // keeps its lock count to itself (and the game never blits a locked one).
   SDL_LockSurface(picture);
-  EXPECT_EQ(blit_surface(picture, nullptr, display, nullptr), -1) << "a locked picture";
+  if (!over_sdl2()) {
+    EXPECT_EQ(blit_surface(picture, nullptr, display, nullptr), -1) << "a locked picture";
+  }
   SDL_UnlockSurface(picture);
   EXPECT_EQ(blit_surface(nullptr, nullptr, display, nullptr), -1) << "no picture";
   EXPECT_EQ(blit_surface(picture, nullptr, nullptr, nullptr), -1) << "nowhere to draw";

@@ -36,6 +36,14 @@ void set_raw(SDL_Surface* s, int x, int y, Uint32 v) {
     *(Uint32*)p = v;
 }
 
+// What the display shows of a pixel: its colour fields. The spare byte of a
+// 32-bit pixel is shown by no display, and SDL libraries differ in what they
+// leave in it.
+Uint32 shown(SDL_Surface* s, Uint32 v) {
+  const SDL_PixelFormat* f = s->format;
+  return f->BytesPerPixel == 4 ? v & (f->Rmask | f->Gmask | f->Bmask) : v;
+}
+
 Picture grab(SDL_Surface* s) {
   Picture p;
   p.w = s->w, p.h = s->h;
@@ -93,7 +101,7 @@ class Fades : public testing::TestWithParam<int> {
     int wrong = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
-        Uint32 got = raw(screen, x, y), w = want.px[y * W + x];
+        Uint32 got = shown(screen, raw(screen, x, y)), w = shown(screen, want.px[y * W + x]);
         if (got != w && wrong++ < 4)
           ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << got << ", wants "
                         << w;
@@ -104,7 +112,10 @@ class Fades : public testing::TestWithParam<int> {
     SDL_Surface* ref = SDL_DisplayFormat(screen);
     SDL_BlitSurface(screen2[0], nullptr, ref, nullptr);
     SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
-    if (draw_top) SDL_BlitSurface(top, nullptr, ref, &to);
+    // The picture as its size says: zoomSurface's two spare rows below it
+    // would be drawn too by the SDL 2 compatibility library.
+    SDL_Rect part = {0, 0, (Uint16)(top ? top->w : 0), (Uint16)(top ? top->h : 0)};
+    if (draw_top) SDL_BlitSurface(top, &part, ref, &to);
     Picture p = grab(ref);
     SDL_FreeSurface(ref);
     return p;
@@ -349,7 +360,11 @@ SDL_Surface* expect_zoomed(double fx, double fy, const std::string& what, int al
   EXPECT_EQ(got->format->Amask, want->format->Amask) << what;
   EXPECT_EQ(got->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY),
             want->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) << what;
-  EXPECT_EQ(got->format->alpha, alpha) << what;
+  // The alpha as SDL records it for such a picture: the library over SDL 2
+  // records none on a picture with an alpha channel, whose blits ignore it.
+  SDL_SetAlpha(want, SDL_SRCALPHA, (Uint8)alpha);
+  EXPECT_EQ(got->format->alpha, want->format->alpha) << what;
+  SDL_SetAlpha(want, SDL_SRCALPHA, 255);  // as zoomSurface left it
   if (got->w == want->w && got->h == want->h) {
     for (int y = 0; y < want->h; ++y)
       EXPECT_EQ(memcmp((Uint8*)got->pixels + y * got->pitch, (Uint8*)want->pixels + y * want->pitch,

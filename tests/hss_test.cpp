@@ -58,7 +58,7 @@ TEST(HssRender, EffectLoudnessIsLinearInVolume) {
     SCOPED_TRACE(volume);
     hssSpeaker s;
     hssSound e;
-    ASSERT_EQ(load_copy(e, constant_wave(value, 1000)), 0);
+    ASSERT_EQ(load_copy(e, constant_stream_wave(value, 1000)), 0);
     s.volumeSounds(volume);
     s.playSound(&e, 2);
     int used = volume > 64 ? 64 : volume;  // the game never sends more than 64
@@ -118,8 +118,8 @@ TEST(HssRender, SumsClipInsteadOfWrapping) {
     SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
     hssSpeaker s;
     hssSound x, y;
-    ASSERT_EQ(load_copy(x, constant_wave(c.a, 100)), 0);
-    ASSERT_EQ(load_copy(y, constant_wave(c.b, 100)), 0);
+    ASSERT_EQ(load_copy(x, constant_stream_wave(c.a, 100)), 0);
+    ASSERT_EQ(load_copy(y, constant_stream_wave(c.b, 100)), 0);
     s.playSound(&x, 1);
     s.playSound(&y, 1);
     EXPECT_TRUE(frames_equal(render(s, 100), 0, 100, c.expected));
@@ -305,7 +305,7 @@ TEST(HssLoad, FilesByUtf16PathIncludingNonAsciiNames) {
   TempDir temp("hss_test");
   const std::string& dir = temp.dir();
   write_file(dir + "m\xc3\xbczik.mod", make_module());
-  write_file(dir + "klang\xe2\x82\xac.wav", constant_wave(7000, 50));
+  write_file(dir + "klang\xe2\x82\xac.wav", constant_stream_wave(7000, 50));
   std::u16string mod_path = utf16(dir) + u"m\u00fczik.mod", wav_path = utf16(dir) + u"klang\u20ac.wav";
   hssSpeaker s;
   hssMusic m;

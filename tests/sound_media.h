@@ -57,8 +57,15 @@ inline Bytes make_wave(int rate, int channels, int bits, int frames,
   return w;
 }
 
-inline Bytes constant_wave(int value, int frames, int rate = 22050) {
-  return make_wave(rate, 1, 16, frames, [=](int, int) { return value; });
+inline Bytes constant_wave(int value, int frames, int rate = 22050, int channels = 1) {
+  return make_wave(rate, channels, 16, frames, [=](int, int) { return value; });
+}
+// A constant wave in the mixer's own format (16-bit stereo at 22050 Hz), which
+// is loaded without any conversion: the sums of the mix show to the last
+// step. (A mono wave is widened by SDL; the library over SDL 2 does that
+// through floating point and may move a sample by one step, 20000 to 19999.)
+inline Bytes constant_stream_wave(int value, int frames) {
+  return constant_wave(value, frames, 22050, 2);
 }
 
 // Loads through the load-from-memory member from a heap copy freed right after,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "gfx/video.h"
+#include "tests/support/sdl_library.h"
 
 namespace {
 
@@ -103,11 +104,19 @@ TEST(Locking, OnlySurfacesThatNeedItAreLocked) {
   unlock_surface(plain);
   EXPECT_EQ(plain->locked, 0);
 
-  // A run-length encoded surface must be locked for direct access.
+  // A run-length encoded surface must be locked for direct access. The
+  // library over SDL 2 encodes it out of sight and says nothing in its flags
+  // (the game never asks for the encoding).
   SDL_Surface* rle = make_surface(32);
   SDL_SetColorKey(rle, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
   SDL_Surface* target = make_surface(32);
   SDL_BlitSurface(rle, nullptr, target, nullptr);  // encodes it
+  if (over_sdl2() && !(rle->flags & SDL_RLEACCEL)) {
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(rle);
+    SDL_FreeSurface(target);
+    return;
+  }
   ASSERT_TRUE(rle->flags & SDL_RLEACCEL);
   lock_surface(rle);
   EXPECT_EQ(rle->locked, 1);
@@ -125,6 +134,7 @@ class Display : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    display_bpp = dummy_display_bpp();
     testing::internal::CaptureStderr();
     open_video("Quindle", 240, 320, 0);
     open_messages = new std::string(testing::internal::GetCapturedStderr());
@@ -136,6 +146,10 @@ class Display : public ::testing::Test {
     delete open_messages;
   }
   static std::string* open_messages;
+  // The dummy display's depth: 8 bits on the classic library (the mode is then
+  // forced to 16), 32 on the one over SDL 2, which keeps it.
+  static int display_bpp;
+  static int mode_bpp() { return display_bpp <= 8 ? 16 : display_bpp; }
 
   // Fills a surface with a pattern that tells every pixel's origin: the value
   // stores x in the low byte and y in the next.
@@ -154,14 +168,18 @@ class Display : public ::testing::Test {
   static void clear(SDL_Surface* s) { SDL_FillRect(s, nullptr, 0); }
 };
 std::string* Display::open_messages = nullptr;
+int Display::display_bpp = 0;
 
 TEST_F(Display, DummyDriverGetsTheRequestedModeAtSixteenBits) {
   ASSERT_NE(screen, nullptr);
-  // The dummy driver reports an 8-bit display: the mode is forced to 16 bits.
+  // The classic dummy driver reports an 8-bit display: the mode is forced to
+  // 16 bits, with the message.
   const SDL_VideoInfo* info = SDL_GetVideoInfo();
   ASSERT_NE(info, nullptr);
-  EXPECT_NE(open_messages->find("forced 16 bpp mode\n"), std::string::npos) << *open_messages;
-  EXPECT_EQ(screen->format->BitsPerPixel, 16);
+  ASSERT_TRUE(display_bpp == 8 || (over_sdl2() && display_bpp == 32)) << display_bpp;
+  EXPECT_EQ(open_messages->find("forced 16 bpp mode\n") != std::string::npos, display_bpp <= 8)
+      << *open_messages;
+  EXPECT_EQ(screen->format->BitsPerPixel, mode_bpp());
   EXPECT_EQ(screen_width, 240);
   EXPECT_EQ(screen_height, 320) << "0 x 0 reported size is no square display";
   EXPECT_EQ(screen->w, 240);
@@ -267,7 +285,7 @@ TEST_F(Display, ReopeningSwitchesFullScreenAndKeepsSizeFormatAndLayers) {
     EXPECT_EQ(screen->flags & SDL_FULLSCREEN, full ? (Uint32)SDL_FULLSCREEN : 0u) << full;
     EXPECT_EQ(screen->w, 240);
     EXPECT_EQ(screen->h, 320);
-    EXPECT_EQ(screen->format->BitsPerPixel, 16) << "the layers' depth";
+    EXPECT_EQ(screen->format->BitsPerPixel, mode_bpp()) << "the layers' depth";
     for (int n = 0; n < 3; ++n) EXPECT_EQ(screen2[n], layers[n]) << "layers stay";
     char* title = nullptr;
     SDL_WM_GetCaption(&title, nullptr);
@@ -283,20 +301,22 @@ TEST_F(Display, ReopeningSwitchesFullScreenAndKeepsSizeFormatAndLayers) {
 
 // A mode asked for at depth 0 (open_video does so when the first start of
 // SDL's video failed and no display depth is known) takes the depth SDL opens
-// it with, and re-opening keeps that depth. The dummy display is an 8-bit one,
-// so its own depth is forced to 16, with the message.
+// it with, and re-opening keeps that depth. The classic dummy display is an
+// 8-bit one, so its own depth is forced to 16, with the message; the one over
+// SDL 2 is a 32-bit display, kept as it is.
 TEST(VideoStart, WithoutAKnownDepthTheModeTakesTheDisplaysOwn) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  int own = dummy_display_bpp(), depth = own <= 8 ? 16 : own;  // 8 classic, 32 over SDL 2
   screen_width = 240, screen_height = 320;
   testing::internal::CaptureStderr();
   screen = set_video_mode(240, 320, 0, SDL_SWSURFACE);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "forced 16 bpp mode\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), own <= 8 ? "forced 16 bpp mode\n" : "");
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->format->BitsPerPixel, 16);
+  EXPECT_EQ(screen->format->BitsPerPixel, depth);
   reopen_video("Quindle", 0);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->format->BitsPerPixel, 16) << "re-opened at the depth first opened";
+  EXPECT_EQ(screen->format->BitsPerPixel, depth) << "re-opened at the depth first opened";
 
   testing::internal::CaptureStderr();
   screen = set_video_mode(240, 320, 16, SDL_SWSURFACE);
