@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over CMake: `make run` plays, `make test` runs the whole suite.
 BUILD ?= build
 JOBS ?= $(shell nproc)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's sources, one list for the desktop build (CMakeLists.txt) and the
 # browser's (web/CMakeLists.txt): the engine's floors and the game's folders,
 # bottom up, and of platform/ also the files of the one target built

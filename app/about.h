@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who made the game: shown on the credits screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: command-line options, start-up in its fixed order, the main
 // loop that runs one screen handler a frame, and shutdown.
 #include <SDL/SDL.h>

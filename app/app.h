@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: its entry, start-up, and the main loop with its two flags.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame timing: "frame screen phase work_us shown_us cpu_us drawn" per line,
 // shown_us being real microseconds since the clock's first reading, taken
 // right after the frame's flip, so consecutive lines give the interval between

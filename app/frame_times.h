@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame timing on the real clock, for the whole-program benchmark: one line a
 // frame with the screen and phase it started in, the microseconds its work took
 // (input, handler, drawing, flip), when it was shown, and the processor time

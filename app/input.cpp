@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: one event a frame into the `input` record, with a frame-counted delay
 // that keeps one press or a held stylus from acting on every frame.
 #include "app/input.h"

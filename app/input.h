@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: one record filled once per frame from at most one SDL event.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media loading, and every long-lived global object of the game, defined here
 // in one place so they come into being in this order and go in the reverse.
 #include "app/media.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media loading and the program's long-lived pictures.
 #pragma once
 #include "gfx/sprite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The minimise command and the return from it.
 #include "app/minimize.h"
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame pacing: sleep to each frame's deadline; after half a second of late
 // frames in a row, trade frame rate for time per frame (down to 15).
 #include "app/pacer.h"

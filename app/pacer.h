@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame pacing: sleeps to each frame's deadline, lowers frame_rate when late.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which screen runs and which phase of it.
 #include "app/screen_state.h"
 #include <cstdio>

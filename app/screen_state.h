@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which screen runs and which phase of it: the names the main loop
 // dispatches on and the handlers step through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted runs. A script replays input as real SDL events, one line an event:
 // "FRAME VERB [ARGS]" with the verbs key, keyup, press, release, hat, axis,
 // button, buttonup (the gamepad), lag, shot and end. The trace writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted runs: replayed input, virtual clock, per-frame trace, screenshots, recording.
 #pragma once
 #include <SDL/SDL.h>

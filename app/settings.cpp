@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and progress files: config.tll (the device, read only, in the media
 // folder), opt.tll (the player's options) and cont.tll (the level reached),
 // read from and written to the save folder.

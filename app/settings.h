@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and progress: config.tll (device), opt.tll (options), cont.tll (level).
 // A file that is there but cannot be read is reported and never saved over;
 // a failed save says so once, naming the file, the old file stays whole, and

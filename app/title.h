@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window's title: where the player is. "Quindle – Level 7: Name –
 // 12 moves" in play, "Quindle" elsewhere. The level names come from the media
 // folder's level_names.txt, one line a level (the level file itself holds only

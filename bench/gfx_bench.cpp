@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing costs against the true floor: a memcpy of the whole frame (what
 // moving one display's worth of pixels costs at least). Every figure is also
 // given as x_floor, its time over that floor on the same display. For each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint on positions of random play of every shipped level (read from the
 // media folder's level.txt): how long a whole answer takes, worst and median.
 //  - FromCold: each position with nothing remembered from earlier searches.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whether two builds play the whole game alike, frame by frame (a check to run
 # by hand before and after work on the drawing, not a test):
 #

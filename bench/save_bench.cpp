@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of saving the level reached, as the game does when a level is
 // completed: a save whose content is unchanged (nothing is written), and the
 // two halves of a changed one, the write with its rename (inside the frame)

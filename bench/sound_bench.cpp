@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of mixing one second of music with three effects, in callback-sized blocks.
 // Real time is one second, so 10 ms per iteration is 1 % of one core.
 #include <benchmark/benchmark.h>

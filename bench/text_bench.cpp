@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the text and particle drawing of one frame: the main menu's six
 // centred entries, and five live particle bursts over the board.
 #include <benchmark/benchmark.h>

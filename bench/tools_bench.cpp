@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the tools of the build: the media generator making one profile's
 // folder, and the solver proving the thirty shipped levels. The tests check
 // what they make; how long it takes is measured here.

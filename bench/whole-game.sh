@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-program frame costs, as a player meets them (a benchmark, not a test):
 #
 #   bench/whole-game.sh [BUILD]        (BUILD defaults to build; run `make` first)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every harness shares (see fuzz.h).
 #include "fuzz/fuzz.h"
 

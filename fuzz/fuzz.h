@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every harness shares: a private folder for the files it writes, SDL's
 // dummy drivers with a small display, and writing the input out as a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive index, and every member it lists read from a data file. Input:
 // the index text, a NUL byte, then the data file's bytes.
 #include <cstdlib>

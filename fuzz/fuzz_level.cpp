@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level file with moves and undo. Input: the level file (its first 3000
 // bytes are the thirty levels), then one byte per step: the level to lay out,
 // then moves (0 right, 1 left, 2 down, 3 up, 4 undo). The piece must never

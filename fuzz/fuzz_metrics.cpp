@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font metrics with the text layout: a metrics file read for a font whose sheet
 // is loaded, then texts of every byte measured, printed in every alignment and
 // wrapped, onto a small display.

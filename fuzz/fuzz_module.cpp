@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Music modules through the sound library: from memory as the game hands it
 // archive members (checked first, as the game does), and as loose files of any
 // format libxmp knows; then played for a while.

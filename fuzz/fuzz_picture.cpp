@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures through the sprite loader, loose and as an archive member, then
 // drawn whole, by frames and in parts onto a small display.
 #include <cstring>

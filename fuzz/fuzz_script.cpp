@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script parser, and the replay of what it parsed as SDL events (screen
 // shots are not taken: a fuzzed file name could be any path).
 #include <SDL/SDL.h>

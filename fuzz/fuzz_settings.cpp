@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings files with their save and load round trip. Input: config.tll,
 // a NUL byte, opt.tll, a NUL byte, cont.tll. Whatever they hold, the values
 // read are in range, and saving then reading again gives the same values.

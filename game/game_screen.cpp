@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen "gra": the level's opening transitions, play, and the questions.
 #include "game/game_screen.h"
 #include "app/input.h"

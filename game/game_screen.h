@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen "gra": level start phases, play, questions.
 #pragma once
 

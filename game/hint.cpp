@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint. A dead end is answered by taking moves back with the game's own
 // undo on a copy of the board and the undo stack, one at a time, until the
 // position reached can be won again: an undo does not always give back the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint (key h): asks the solver about the position in play and marks the
 // cell the next move of a shortest win goes to, or says how many undos lead
 // back to a winnable position. It reads the game's state and never changes it.

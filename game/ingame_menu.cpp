@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-game buttons, shortcut keys and the "ARE YOU SURE???" question.
 #include "game/ingame_menu.h"
 #include "app/app.h"

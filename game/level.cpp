@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels and the board: the level file, laying out a level, counting cells.
 #include "game/level.h"
 #include <cerrno>

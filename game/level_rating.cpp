@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rater walks every position of a level once (memo by hash) and keeps,
 // for each, what a player who picks among winning moves at random meets from
 // there: the moves, the decisions, and how long each losing move stays hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level ratings for the designer and the level editor: the whole space of a level searched on the
 // game's rulebook, with how hard it is for a person, its hidden traps and the
 // figures content/levels.txt states beside each level.

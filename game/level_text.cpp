@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels as text: parsing the blocks of "level N: name" and ten rows.
 #include "game/level_text.h"
 

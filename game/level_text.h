@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels as text: one block a level, a "level N: name" line and ten rows of
 // ten cells (".123456789>^<vSGABCabc", a character a cell code), comments (#)
 // and blank lines between. The shipped set and every level pack are read in

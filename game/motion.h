@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gliding piece and the undo stack.
 #pragma once
 #include "game/rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move rules on the game's board and piece; the rules themselves are in rules.cpp.
 #include "game/moves.h"
 #include "app/media.h"

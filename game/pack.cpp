@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level packs: reading, proving and laying out a pack of levels.
 #include "game/pack.h"
 #include <cinttypes>

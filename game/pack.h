@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level packs: a level text of 1 to 30 levels (the format of game/level_text.h)
 // played instead of the shipped thirty. A pack is proven winnable level by
 // level before it is used; its progress is kept under its own id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records against par, in records.txt of the save folder.
 #include "game/records.h"
 #include <cstdio>

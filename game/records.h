@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records against par: records.txt in the save folder, a line a level won,
 // with the fewest moves made on the way to a win (undone moves count too),
 // whether that win used the hint, and the best time in play. Each record is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rulebook: pure functions on cell codes, shared by the game and the solver.
 #pragma once
 

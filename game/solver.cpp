@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level solver on the game's rulebook. The search plays on its own boards;
 // positions are hashed (Zobrist) so each is explored once, and positions that
 // provably cannot be cleared any more are cut off:

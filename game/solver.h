@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level solver: plays a level on its own board with the game's rulebook,
 // searches for a solution depth-first with a memo of visited positions, and
 // searches from any position a little at a time for the in-game hint.

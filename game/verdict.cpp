@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's verdict: simple faults first, then the solver.
 #include "game/verdict.h"
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's verdict on a level: whether it can be won and, when not, the
 // simple reason where there is one; when it can, the figures the level
 // solver prints for it (moves, solutions, trap depth, difficulty...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blits between surfaces of one pixel format, by hand. SDL 1.2 spends more on
 // each call and each row than on the pixels of a small picture, and its copy
 // of a whole picture runs well behind memcpy; the game draws a full-screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL_BlitSurface, done by hand where SDL would only move pixels of one format
 // to another surface of that format: plain copies (the full-screen pictures),
 // colour-keyed copies (the glyphs, the piece) and colour-keyed copies with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen transitions between layer 0 (the old picture) and layer 1 (the
 // new one): cross-fades, slides, colour fades, a zoom, unrolling, interlaced
 // lines and venetian blinds, one frame per maluj.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen transitions between layer 0 (old picture) and layer 1 (new).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap fonts: reading the metrics file beside a glyph sheet, and the click
 // test on the box of the last printed text.
 #include "gfx/font.h"

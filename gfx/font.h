@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap fonts: a glyph sheet with metrics, text measuring, printing and hit tests.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames that repeat the last one are not drawn again. A frame's drawing is a
 // list of copies and fills onto the display; when a frame's list is the last
 // frame's, from the same unchanged pictures, and the last frame left the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames that repeat the last one are not drawn again. Once the display shows
 // a picture that the last frame's drawing leaves unchanged, the next frame's
 // copies and fills onto the display are held back and checked against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Particle bursts: five emitter slots that spring from the cells the piece
 // leaves. Each burst emits fifteen specks at once and a few more during its
 // first second; the specks fly off, fade out and vanish.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Particle bursts over the cells the piece leaves: five slots of emitters.
 #pragma once
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprites: a picture converted once to the display's format, drawn whole, by
 // frame of a sheet or in parts, at its position truncated to whole pixels.
 #include "gfx/sprite.h"

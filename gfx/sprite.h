@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture in the display's format and where it is drawn.
 #pragma once
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text layout with a bitmap font: measuring, printing one aligned line, and
 // breaking a text into lines that fit a span (two blanks force a break).
 #include <cstring>

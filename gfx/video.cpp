@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display and its three off-screen layers, and the copies between them.
 #include "gfx/video.h"
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The millisecond clock. On the desktop it reads the system's monotonic clock
 // (SDL 1.2's tick counter now and then reads a millisecond off, which made the
 // pacer re-base and show two frames back to back); a scripted run swaps it for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The millisecond clock: the system's monotonic clock, or a virtual clock in
 // scripted runs.
 #pragma once

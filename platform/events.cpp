@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's events brought to what the hand-held's game expects.
 #include "platform/events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a desktop's event layer differs from the hand-held's, and how the game
 // meets it. A desktop reports every pointer move and every crossing of the
 // window's edge as an event, wheel notches as presses of extra buttons, and a

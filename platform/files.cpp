@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the files the game is handed (see files.h).
 #include "platform/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the files the game is handed: regular files only (a directory would
 // read as empty, a named pipe would block start-up for ever), whole files up to
 // a limit, and decimal numbers read as "%d" reads them but refused when an int

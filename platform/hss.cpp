@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our stand-in for the handheld's sound library.
 //
 // Music: libxmp decodes the module; the speaker pulls 16-bit stereo from it in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our stand-in for the handheld's sound library: module music (libxmp) and wave
 // effects (SDL's WAV loader) mixed by render() into one SDL audio stream.
 // Members and arguments are the ones the game uses. All calls are made from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop keys to the handheld's device key numbers (what map_key expects).
 #include "platform/keys.h"
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brings desktop key symbols to the handheld's device key numbers.
 #pragma once
 

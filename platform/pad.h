@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gamepad as the player's keys: the first joystick's hat (d-pad) and left
 // stick are the arrow keys, its buttons the keys a player needs, numbered as
 // SDL numbers the common (Xbox-style) pads on Linux:

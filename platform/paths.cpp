@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places outside the media folder, as Linux desktops define them.
 #include "platform/paths.h"
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths: joining a folder and a name, the media folder beside a program;
 // places outside the media folder: the program's own file and the user's
 // data folder, where an installed game keeps its saves.

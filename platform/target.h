@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few places where the browser build differs from the desktop one, kept
 // here so the screens never see it: platform/desktop/target.cpp and
 // platform/browser/target.cpp, the build taking one. On the desktop each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource archives: a plain-text index of (name, offset, size) entries closed
 // by "end", and a data file the members are read from on demand.
 #include "res/archive.h"

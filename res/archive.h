@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource archives: a text index (name offset size ... end) and a data file.
 #pragma once
 #include <cstdint>

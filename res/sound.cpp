@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound and music: the two levels, the effects and the one looping music module,
 // loaded from the sound archive or, when its index is empty, from loose files.
 #include "res/sound.h"

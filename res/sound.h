@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound and music: volumes, effects and the one looping music module.
 #pragma once
 #include "platform/hss.h"

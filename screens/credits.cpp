@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits, the "bad" screen of a stuck level and the end of the game.
 #include "app/about.h"
 #include "app/input.h"

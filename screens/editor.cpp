@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level editor: the board as the game draws it, a panel of brushes,
 // buttons and the solver's verdict, test play and saving.
 #include "screens/editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level editor "edytor" (quindle --edit FILE): a pack of levels drawn cell
 // by cell on the game's board, the solver's verdict beside it as the board
 // changes, test play through the game screen, and saving the pack whole.

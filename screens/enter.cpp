@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entering the front-end screens, the stuck screen and the end screen.
 #include <cstring>
 #include "app/input.h"

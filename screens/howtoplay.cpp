@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How to play: two pages of rules and a page of the device's keys.
 #include "app/input.h"
 #include "app/media.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro screen: the animated opening, the main menu and the new-game question.
 #include <cstring>
 #include "app/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map: its layout (shared with the media generator), drawing and keys.
 #include "screens/level_map.h"
 #include <algorithm>

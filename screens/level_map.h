@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map "mapa": every level of the set on a grid, its state (locked,
 // open, solved, solved cleanly) and its record against par, opened from the
 // main menu by l, the gamepad's left stick or the intro's tap area. A level up

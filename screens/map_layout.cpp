@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map's layout: a grid of six a row between the heading and the
 // plates of the chosen level and the keys.
 #include "screens/map_layout.h"

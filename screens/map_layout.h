@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the level map's parts stand on a screen, and the intro's tab that
 // opens it: pure functions of the screen's size, drawn so by the media
 // generator and hit-tested so by the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options screen: two volumes, one switch (fade effects, or full screen on a
 // 600-high display) and "Exit", which saves and applies them.
 #include "app/input.h"

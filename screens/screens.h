@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Front-end screens: the entries and the handlers of each named screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource archives: reading the index, looking members up and reading them
 // from the data file, with indexes and data files written by the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated music modules and sound effects: the ProTracker fields read
 // byte by byte, the songs timed row by row and played through libxmp, and
 // the waves' headers and envelopes.

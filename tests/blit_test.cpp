@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-made blits against SDL_BlitSurface itself, at 16 and 32 bits:
 // plain, keyed and keyed-and-blended copies, every kind of clipping, the
 // rectangle given back and the result, on pictures of varied pixel values.

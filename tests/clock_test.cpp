@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop clock: monotonic, in step with its microsecond reading, and
 // waits that are never cut short; the virtual clock of scripted runs.
 #include <gtest/gtest.h>

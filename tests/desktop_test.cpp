@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's events on SDL's dummy driver: pointer motion, focus changes and
 // wheel notches never take up the one event a frame, and the game counts as in
 // front when it is shown with the keyboard. tests/x11_test.cpp shows the same

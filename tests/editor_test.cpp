@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level editor: its verdict against the level solver's, the pack text
 // written back, and whole-program runs that draw, save and test-play levels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escape goes back: in play it asks to save and quit, in a question it answers
 // NO, from the help pages, the options (saved) and the credits it returns to the
 // main menu; in the main menu it does nothing, as any key that is no action key.

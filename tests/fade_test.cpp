@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen transitions frame by frame on small displays of SDL's dummy driver,
 // at 16 and 32 bits. Layer 0, layer 1 and the display's previous contents are
 // filled with pixel values that name their layer and position, so every

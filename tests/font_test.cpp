@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap fonts: the metrics reader (its fixed label and gap lengths, and its
 // refusal of broken files) and the click test on the last text's box.
 #include <gtest/gtest.h>

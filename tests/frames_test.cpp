@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unchanged frames: a frame that repeats the last one is neither drawn nor
 // flipped, and the display holds exactly what drawing everything makes.
 #include "gfx/frames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end through whole-program runs: the main menu and its question, the
 // options, the help pages, the credits, the stuck screen, save-and-quit, and the
 // entry transitions' lengths. The default device: keyboard, scale 2, 480 × 640.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the gameplay tests: a clean board, the piece on a cell, a small
 // headless display, fonts with known glyph sizes, and frames run in-process with
 // input pushed as SDL events, as the main loop would take it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen frame by frame: the level's opening phases with fade effects on
 // and off, the banner, moves by key and by the on-screen pad, completing a level,
 // the last level and the stuck piece.

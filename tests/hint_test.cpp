@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint: the marked cell and the dead-end messages on positions with known
 // answers, undos counted as the game undoes (an entered teleport stays used
 // up), a search spread over frames, the game's state left as it was, answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound library: mixing by render() without any audio device, loading from
 // memory and files, refusals, the wave conversion, and opening the device.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-game buttons in the short, normal and tall layouts and the control
 // schemes that show them, the shortcut keys, undo by key, the sound switch, and
 // the two questions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input: the key tables, and poll_input fed with real SDL events on the dummy driver.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>

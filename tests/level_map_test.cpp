@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map, whole-program: opened by l from the main menu, left by Escape,
 // l or its back tab; the selection starts on the level reached and moves by
 // levels and rows; Return or a tap starts a level up to the one reached through

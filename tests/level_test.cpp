@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level file and laying out a level: bytes as signed cells, line breaks as
 // cells, short and empty files, start cells, the banner and the level's state.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped levels: content/levels.txt holds thirty well-formed levels, each
 // solved by the solver, and each solution plays through to the goal both on
 // the solver's boards and through the game's own move code (can_move, the

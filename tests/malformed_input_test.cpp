@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on malformed input: the media files that crashed it, files
 // that are no regular files, and command lines that would destroy the script or
 // lose what the program writes. Each run must end in order, with a message

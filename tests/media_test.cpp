@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media loading: the order in which the pictures, fonts, music and effects are
 // loaded, the sheets' frame sizes, and loading again after the video mode is re-opened.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media generator: runs it for every device profile into a temp folder and
 // reads everything back with the game's own readers (SDL_image for pictures,
 // the font metrics reader, the archive reader) and checks sizes and frame

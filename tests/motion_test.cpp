@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gliding piece frame by frame at both frame rates and scales, and undo.
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move rules on the game's board and piece: which moves are legal, what a
 // committed move records, what arriving does to the cells, teleports, the goal,
 // counting the cells and finding the piece stuck.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame pacing on the virtual clock: waits, late frames, lowering the rate.
 #include <gtest/gtest.h>
 #include <string>

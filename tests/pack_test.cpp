@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level packs: --levels FILE plays a pack of 1 to 30 levels instead of the
 // shipped thirty. A pack is proven winnable before anything is written; its
 // progress lives in its own folder and the main game's files stay as they were.

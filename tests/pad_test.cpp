@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gamepad: SDL joystick events pushed on the dummy driver. The hat and the
 // stick (beyond its dead zone) hold the arrow keys, each button stands for its
 // key under both control schemes, a held direction moves the piece on as a held

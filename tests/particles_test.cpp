@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Particle bursts: what a burst emits at 20 and 15 frames per second, how a
 // particle fades and dies, the five slots and their reuse, and the drawing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, headless: paths, scripted runs, the trace, exit statuses.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // records.txt as whole-program runs write it: a line a level won with the
 // fewest moves made on the way (undone moves counted, undo and redo not), the
 // hint, the best time in play; kept when a play does no better and then not

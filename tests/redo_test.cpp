@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redo puts back exactly the position an undo took back from: board, piece,
 // used teleports and the undo stack, as many times as there were undos, also
 // where undo itself cannot restore the position (an undone teleport jump). A

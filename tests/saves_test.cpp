@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the whole program keeps the level reached and the options: the media
 // folder of a build-folder run, the user's data folder when the media folder
 // cannot be written or the game is installed, the folder of --data; what it

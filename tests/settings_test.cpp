@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and progress files: config.tll, opt.tll, cont.tll, and format_number.
 #include <gtest/gtest.h>
 #include <dirent.h>

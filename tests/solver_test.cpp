@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level solver and the design file: small levels with answers worked out
 // by hand from the rules, levels that cannot be solved, and the parser's faults.
 #include <gtest/gtest.h>

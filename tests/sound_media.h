@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small modules and waves made by the sound tests themselves, and helpers to
 // look at what the speaker mixes.
 #pragma once

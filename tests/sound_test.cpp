@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's sound code: levels and where they are applied, effects, music and
 // switching it, loading from loose files and from the sound archive; and whole
 // runs of the program on the dummy audio driver and with no audio device at all.

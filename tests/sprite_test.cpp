@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprites on a small display of SDL's dummy driver, at 16 and 32 bits, with
 // BMP pictures and archives written by the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text layout: measuring, the four alignments, justified spacing and the
 // breaking of wrapped text, read back from the pixels of a small display.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window title: the level's name and the moves in play, "Quindle"
 // elsewhere; the names file read safely; the shipped names those of the level
 // designs; and the title as a real X window shows it (under Xvfb).

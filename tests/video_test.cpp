@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display and its layers on SDL's dummy video driver, and the pixel writer.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game as a player meets it: from the intro through "New game", all thirty
 // levels solved with the solver's moves, the end screen, back to the intro and "Exit".
 #include <gtest/gtest.h>

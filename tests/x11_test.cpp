@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in a real X window (Xvfb), driven with real pointer and keyboard
 // events by xdotool: pointer motion never delays or loses a key or a release,
 // the wheel is no tap, the game resumes after a minimisation wherever the

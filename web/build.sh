@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make web`: the browser build in build-web/ (or $WEB_OUT; WEB_LOOP=asyncify
 # builds the main loop unwound by Asyncify instead of one call a frame).
 # Needs Debian's emscripten and a deb-src entry (both from scripts/setup). Steps: the native media generator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: picks the device profile, loads its media and the
 // program, keeps the saves in IndexedDB, scales the canvas by whole steps and
 // keeps the game's keys from scrolling the page.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures every screen of the game on every device profile of
 # content/profiles.txt by scripted runs, and remakes the README's pictures:
 #   docs/screenshots/make.sh [BUILD_DIR [GALLERY_DIR]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remakes the screenshots of the web build in headless chromium:
 //   node docs/screenshots/web.js    (after make web; tests/web/run installs playwright-core)
 'use strict';

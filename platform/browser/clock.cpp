@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page runs on one thread, and its processor time is the real time.
 #include "platform/clock.h"
 

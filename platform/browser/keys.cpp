@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys' names and kinds in the browser, whose SDL names no key and numbers
 // the modifiers apart.
 #include "platform/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser's SDL lacks of the SDL 1.2 the game calls: loading a wave
 // (RIFF PCM, 8 or 16 bits, mono or stereo), the conversion of its samples to
 // 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's forms of the platform differences (see target.h).
 // QUINDLE_WEB_ASYNCIFY selects the build whose main loop is the desktop's own,
 // unwound by Asyncify.

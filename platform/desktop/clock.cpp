@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // This thread's processor time, from the system.
 #include "platform/clock.h"
 #include <ctime>

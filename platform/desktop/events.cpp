@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's event states and signals.
 #include "platform/events.h"
 #include <signal.h>

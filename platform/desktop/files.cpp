@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's one step of saving that differs: Linux can be asked to start
 // writing a file out.
 #include "platform/files.h"

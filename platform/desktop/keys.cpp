@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys' names and kinds as SDL 1.2 gives them.
 #include "platform/keys.h"
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's forms of the platform differences (see target.h): each the
 // plain SDL call, or the plain loop, it stands for.
 #include "platform/target.h"

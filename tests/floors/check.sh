@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine's floors, as the include lines of ROOT's sources state them:
 # platform/ includes nothing of the game's folders but platform/, res/ only
 # res/ and platform/, gfx/ only gfx/, res/ and platform/. Every include that

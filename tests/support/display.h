@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 240 x 320, 32-bit software display on SDL's dummy driver, opened once for
 // a whole test suite: derive the suite's fixture from DisplayTest.
 #pragma once

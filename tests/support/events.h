@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL events as a driver would deliver them, for the tests that push them into
 // SDL's queue on the dummy driver.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Held frames and small disks for whole-program tests (see held_frame.h).
 #include "tests/support/held_frame.h"
 #include <gtest/gtest.h>

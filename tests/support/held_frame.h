@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds a whole-program run inside one frame, so a test can act on it at that
 // exact point: kill it right after the frame's handler saved, free the disk
 // under it, run a second game meanwhile. The script's "shot" writes the

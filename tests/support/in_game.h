@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays moves ("RDLU...") on a level through the game's own move code: the
 // level is laid on `board` (scale 1, at a board origin of (8, 16)), then for
 // each move the game screen's step while the piece rests (can_move with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-program runs for the tests (see program.h).
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"

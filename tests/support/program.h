@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-program runs for the tests: the real `quindle` binary, headless, on a
 // private copy of the media folder, driven by a script and read back through
 // its per-frame trace.

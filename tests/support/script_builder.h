@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds input scripts for whole-program runs: "FRAME VERB [ARGS]" lines.
 #pragma once
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which SDL 1.2 library the tests run on, and what its dummy display reports,
 // for the few expectations that differ between the classic library and the
 // compatibility library over SDL 2 (which calls itself 1.2.50 and later).

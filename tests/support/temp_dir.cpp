@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test's own temporary folder (see temp_dir.h).
 #include "tests/support/temp_dir.h"
 #include <cstdio>

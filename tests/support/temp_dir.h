@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test's own folder for the files it writes, so that tests running side by
 // side never share one:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks run without root's rights (see unprivileged.h).
 #include "tests/support/unprivileged.h"
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests of what a user may not read or write. Root may open any file, so
 // when the tests run as root (as CI does) such a check runs in a child process
 // that has become the unprivileged user "nobody"; otherwise it runs as is.

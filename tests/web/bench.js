@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the web build (not a test: nothing here passes or fails):
 //   node tests/web/bench.js [BUILD_DIR]     (make web-bench; default build-web/)
 // the download of each profile, the time from loading the page to the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web build in headless chromium, driven by real key and pointer events:
 // what the player sees (the canvas) and what the game did (its trace), checked
 // against the native game and the solver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the browser tests and the benchmark: serves build-web/ with
 // web/serve.py, opens pages in Debian's chromium through playwright-core, and
 // reads the game's own trace (written by the page with ?trace=1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level packs and the level editor in the browser: a pack picked from a file
 // is kept beside the saves and played, a refused one is said on the page, and
 // the editor saves a pack that survives a reload and plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inner workings of the music and effect generator: the module model and its
 // ProTracker writer, a small note notation for writing tunes, and the
 // synthesized instruments. Used only by the audio_*.cpp files.

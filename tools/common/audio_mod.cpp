@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ProTracker "M.K." writer and the note notation the tunes are written in.
 #include "tools/common/audio_gen.h"
 

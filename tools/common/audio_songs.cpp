@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's two tunes. "intro.mod" is a bright C major song for the menus;
 // "qd_gra.mod" is a slower F major piece with a bell lead and soft drums,
 // easy to hear for a long time while thinking. Both are written as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesized instruments for the music modules. Tonal samples are built
 // from whole cycles so their loops join without a seam; one-shots decay to
 // silence and end on zero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six sound effects, synthesized and written as mono 16-bit waves.
 // Every sound rises from and returns to silence with short envelopes and
 // carries no DC, so none of them clicks when it starts or stops.

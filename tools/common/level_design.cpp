@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level designs: parsing the readable level file, compiling it into the game's
 // level file, and reading level files back.
 #include "tools/common/level_design.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level designs: the readable text file of content/ (game/level_text.h), its
 // compilation into the 3000-byte level file, and reading a
 // level file back into boards. Also the well-formedness check every shipped

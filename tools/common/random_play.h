@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions of random play, as the game would hold them (board, piece, undo
 // stack), for measuring and testing what the game does with a position.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's music and sound effects, made by program: two four-channel
 // ProTracker modules with synthesized instruments, and six short waves.
 // Each function returns false when a file cannot be written.

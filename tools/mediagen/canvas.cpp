@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing helpers of the media generator. Shapes are drawn with SDL_gfx on a
 // four-times larger surface and averaged down, which gives clean anti-aliased
 // edges for filled shapes too.

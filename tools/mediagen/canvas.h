@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing helpers of the media generator: 32-bit canvases, colours, gradients,
 // coverage masks with blur and dilation, and box-filter downsampling.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font sheets. Each glyph's rectangle spans its whole advance and the common
 // line box, so every glyph of a line shares the top edge the game draws at.
 // The highlighted picture of a glyph lies exactly one row_height lower.

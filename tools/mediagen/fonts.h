@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four bitmap fonts of the game: glyph sheets (palette BMPs with a normal
 // and a highlighted row) and their metrics files, plus text measuring by the
 // game's own rule so the pictures can leave room for the printed texts.

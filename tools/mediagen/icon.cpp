@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon: a two-by-two corner of the board on a rounded plate, drawn with
 // the cell and piece painters of the sheets so that it looks like the game.
 #include "tools/mediagen/icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon for the desktop's menus: a corner of the board, the
 // piece on its start cell beside a number, an arrow and the goal, drawn once
 // large and reduced to each size of the hicolor icon theme.

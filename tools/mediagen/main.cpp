@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mediagen: writes a complete media folder for one device profile.
 //
 //   mediagen --config "4 2 480 640" | --config NAME  --content DIR --out DIR [--loose]

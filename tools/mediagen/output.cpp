@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG and palette BMP writers of the media generator.
 #include "tools/mediagen/output.h"
 

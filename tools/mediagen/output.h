@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the generated pictures: JPEG through libjpeg, and 8-bit palette BMPs
 // through SDL whose top-left pixel carries the transparent key colour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device profiles: four numbers, or a name looked up in the profiles file,
 // whose lines read "name scheme scale width height" ('#' starts a comment).
 #include "tools/mediagen/profile.h"

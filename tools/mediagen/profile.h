@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device profile a media folder is made for, and the screen layouts that
 // follow from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen pictures. Every one shares the night-blue sky, soft glows and
 // drifting tiles; texts that the game prints stand on dark plates placed from
 // the very positions and font widths the screens use.

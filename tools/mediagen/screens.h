@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-screen pictures: loading, intro (front-end background), game
 // background with board and buttons, question, stuck, level banner and the end
 // pictures. They leave plates where the screens print their texts.

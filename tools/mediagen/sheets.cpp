@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell, piece and particle sheets. Cells are bevelled tiles sitting in dark
 // sockets; numbers are digits, arrows point, start and goal carry a ring and a
 // star, and the teleport pairs differ by symbol (circle, triangle, square) as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame sheets: the board cells (klocki.jpg), the player's piece (ja.bmp)
 // and the particle specks (particle.bmp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one palette of the game's pictures: a night-blue world with glowing tiles.
 #pragma once
 #include "tools/mediagen/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FreeType text for the generated pictures and font sheets. Glyphs are hinted,
 // which keeps the small help text crisp at scale 1.
 #include "tools/mediagen/text.h"

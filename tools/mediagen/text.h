@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text rendering of the media generator with FreeType and the DejaVu fonts:
 // coverage masks of single glyphs and of whole lines.
 #pragma once

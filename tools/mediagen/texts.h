@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts the game prints that the pictures and fonts are fitted to.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer's candidate generator: `solver --generate SHAPES --shape N ...`.
 //
 // A candidate is made by walking the piece over a shape (any non-empty cell of

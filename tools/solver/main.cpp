@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // solver: proves the levels solvable and writes their solutions.
 //
 //   solver FILE                  every level: solvable or not, one solution, states visited

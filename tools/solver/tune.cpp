@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer's trap tuner: `solver --tune FILE --level N --cap C [--rounds R]`.
 //
 // Tries every single-cell edit of level N (a cell taken away, a number one
