@@ -129,6 +129,11 @@ static int parse_options(int argc, char** argv, Options& o) {
       return 1;
     }
     const char* value = argv[++i];
+    // An empty name would be taken as the root folder, "/".
+    if ((slot == &o.media || slot == &o.data) && !value[0]) {
+      fprintf(stderr, "%s needs a folder name, not an empty one\n", a);
+      return 1;
+    }
     if (slot) {
       *slot = value;
       continue;
@@ -272,7 +277,7 @@ int quindle_main(int argc, char** argv) {
     if (!media_folder[0]) return 1;
   }
   if (!media_folder_there()) return 1;
-  choose_save_folder(options.data, installed);
+  if (!choose_save_folder(options.data, installed)) return 1;
   if (!outputs_are_distinct(options)) return 1;
   // A pack is proven before anything is opened or written.
   if (options.edit && options.levels) {

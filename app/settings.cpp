@@ -95,38 +95,45 @@ static int reported_error;
 // build folder), or the user's data folder when the game runs installed or
 // its media folder cannot be written, or the folder given with --data.
 static char chosen_folder[256];  // empty: the media folder
-static const char* no_folder_reason;  // set when there is nowhere to save
+static char no_folder_reason[512];  // set when there is nowhere to save
 // A level pack's own folder: its files never fall back to the media folder's,
 // which belong to the shipped levels.
 static bool pack_folder;
 
 const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_folder; }
 
-void choose_save_folder(const char* data_dir, bool installed) {
+bool choose_save_folder(const char* data_dir, bool installed) {
   options_file.keep_off = progress_file.keep_off = false;
   options_file.owed[0] = progress_file.owed[0] = 0;
   reported_error = 0;
   chosen_folder[0] = 0;
-  no_folder_reason = nullptr;
+  no_folder_reason[0] = 0;
   pack_folder = false;
+  char why[400];
   if (data_dir) {
     size_t len = strlen(data_dir);
     const char* slash = len > 0 && data_dir[len - 1] == '/' ? "" : "/";
     if (snprintf(chosen_folder, sizeof chosen_folder, "%s%s", data_dir, slash) <
         (int)sizeof chosen_folder)
-      return;
-    no_folder_reason = "the --data folder's name is too long";
+      return true;
+    snprintf(no_folder_reason, sizeof no_folder_reason,
+             "the --data folder's name is too long: %s", data_dir);
+    fprintf(stderr, "The --data folder's name is too long (paths hold 255 characters): %s\n",
+            data_dir);
   } else if (!installed && access(media_folder, W_OK) == 0) {
-    return;
-  } else if (user_data_folder(chosen_folder)) {
-    return;
+    return true;
+  } else if (user_data_folder(chosen_folder, why, sizeof why)) {
+    return true;
+  } else if (installed) {
+    snprintf(no_folder_reason, sizeof no_folder_reason, "no user data folder (%s)", why);
   } else {
-    no_folder_reason = installed ? "no user data folder (HOME is not set)"
-                                 : "the media folder is read-only and HOME is not set";
+    snprintf(no_folder_reason, sizeof no_folder_reason, "the media folder is read-only and %s",
+             why);
   }
   // Nowhere to write: saves are refused with that reason, the media folder
   // is only read.
   snprintf(chosen_folder, sizeof chosen_folder, "%s", media_folder);
+  return !data_dir;
 }
 
 bool use_pack_save_folder(const char* id) {
@@ -155,7 +162,7 @@ static bool is_temporary_of(const char* entry, const char* name) {
 }
 
 void remove_stray_saves() {
-  if (no_folder_reason) return;
+  if (no_folder_reason[0]) return;
   DIR* d = opendir(save_folder());
   if (!d) return;  // no folder yet: nothing was saved there
   while (dirent* e = readdir(d)) {
@@ -190,25 +197,36 @@ static const char* error_text(int error) {
   return error == EINVAL ? "not a regular file" : strerror(error);
 }
 
+// A saved file's path: folder and name spelled out whole, also for a message
+// when it is longer than the game's 256-byte paths hold (ENAMETOOLONG).
+typedef char SavePath[512];
+static int save_path(SavePath path, const char* folder, const char* name) {
+  snprintf(path, sizeof(SavePath), "%.255s%.200s", folder, name);
+  return strlen(path) < 256 ? 0 : ENAMETOOLONG;
+}
+
 // The text in effect for a saved file: the save folder's, else the shipped
 // one of the media folder. Returns 0 or the errno that kept the file from
 // being read (ENOENT: neither is there); path names the file tried last.
-static int saved_text(const SaveFile& file, char* text, size_t size, char path[256],
+static int saved_text(const SaveFile& file, char* text, size_t size, SavePath path,
                       bool* shipped) {
   *shipped = false;
-  if (!join_path(path, save_folder(), file.name)) return ENAMETOOLONG;
-  int error = read_small_file(path, text, size);
+  text[0] = 0;
+  int error = save_path(path, save_folder(), file.name);
+  if (error == 0) error = read_small_file(path, text, size);
+  SavePath shipped_path;
   if (error != ENOENT || pack_folder || strcmp(save_folder(), media_folder) == 0 ||
-      !join_path(path, media_folder, file.name))
+      save_path(shipped_path, media_folder, file.name) != 0)
     return error;
   *shipped = true;
+  memcpy(path, shipped_path, sizeof(SavePath));
   return read_small_file(path, text, size);
 }
 
 // Reads a saved file. One that is there but cannot be read is reported; in
 // the save folder it is kept off (the game must not replace what it never read).
 static bool read_saved(SaveFile& file, char* text, size_t size) {
-  char path[256];
+  SavePath path;
   bool shipped;
   int error = saved_text(file, text, size, path, &shipped);
   if (error == 0) return true;
@@ -336,7 +354,8 @@ static bool level_as_high(const char* on_disk, const char* text) {
 // to the disk may wait. Nothing is written when the file already holds the
 // content.
 static void replace_file(SaveFile& file, const char* text, Holds holds) {
-  char path[256], old_text[4096];
+  SavePath path;
+  char old_text[4096];
   if (file.keep_off) return;  // said so when it was read
   bool shipped;
   int error = saved_text(file, old_text, sizeof old_text, path, &shipped);
@@ -344,12 +363,13 @@ static void replace_file(SaveFile& file, const char* text, Holds holds) {
     file.owed[0] = 0;
     return;
   }
-  if (!join_path(path, save_folder(), file.name)) return;
+  save_path(path, save_folder(), file.name);
   if (error != 0 && error != ENOENT && !shipped)  // never replace what cannot be read
     return report_save_failure(path, error, error_text(error));
-  if (no_folder_reason) return save_failed(file, text, path, -1, no_folder_reason);
+  // There is no folder to name: the file alone, and why there is none.
+  if (no_folder_reason[0]) return save_failed(file, text, file.name, -1, no_folder_reason);
   // Its temporary file's name must fit a path buffer too.
-  if (strlen(path) + strlen(".XXXXXX") >= sizeof path)
+  if (strlen(path) + strlen(".XXXXXX") >= 256)
     return save_failed(file, text, path, ENAMETOOLONG, strerror(ENAMETOOLONG));
   if (strcmp(save_folder(), media_folder) != 0 && !make_folders(save_folder()))
     return save_failed(file, text, path, errno, strerror(errno));

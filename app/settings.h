@@ -28,7 +28,9 @@ void retry_failed_saves();
 // The folder of opt.tll and cont.tll: data_dir (--data) when given, else the
 // media folder when it can be written and the game does not run installed,
 // else the user's data folder. Reads fall back to the media folder's files.
-void choose_save_folder(const char* data_dir, bool installed);
+// Without a folder to write (HOME not set, say) saves are refused with the
+// reason; false, said, when data_dir's name is too long for the game's paths.
+bool choose_save_folder(const char* data_dir, bool installed);
 const char* save_folder();
 // Moves the saves to the folder of the level pack `id` inside the save folder
 // ("pack-saves/ID/"), so that the main game's files are never written. The

@@ -42,16 +42,27 @@ bool program_file(char out[256]) {
   return true;
 }
 
-bool user_data_folder(char out[256]) {
+bool user_data_folder(char out[256], char* why, size_t why_size) {
   const char* xdg = getenv("XDG_DATA_HOME");
   const char* home = getenv("HOME");
-  const char* base = xdg && xdg[0] == '/' ? xdg : home;  // a relative XDG value is ignored
-  const char* below = base == xdg ? "quindle/" : ".local/share/quindle/";
-  if (!base || base[0] != '/') return false;
+  bool from_xdg = xdg && xdg[0] == '/';  // a relative XDG value is ignored
+  const char* base = from_xdg ? xdg : home;
+  const char* below = from_xdg ? "quindle/" : ".local/share/quindle/";
+  out[0] = 0;
+  if (!base || !base[0]) {
+    snprintf(why, why_size, "HOME is not set");
+    return false;
+  }
+  if (base[0] != '/') {
+    snprintf(why, why_size, "HOME is not an absolute path: %s", base);
+    return false;
+  }
   size_t len = strlen(base);
   while (len > 0 && base[len - 1] == '/') --len;
   if (snprintf(out, 256, "%.*s/%s", (int)len, base, below) < 256) return true;
   out[0] = 0;
+  snprintf(why, why_size, "%s gives too long a folder name: %.*s/%s",
+           from_xdg ? "XDG_DATA_HOME" : "HOME", (int)len, base, below);
   return false;
 }
 

@@ -3,6 +3,7 @@
 // places outside the media folder: the program's own file and the user's
 // data folder, where an installed game keeps its saves.
 #pragma once
+#include <cstddef>
 
 // dir + name into a 256-byte buffer; a path that does not fit is refused
 // with a message and `out` is left empty.
@@ -14,8 +15,9 @@ void form_media_folder(const char* program_path, char out[256]);
 // The running program's file (the kernel's word, not argv[0]); false when unknown.
 bool program_file(char out[256]);
 // $XDG_DATA_HOME/quindle/, else $HOME/.local/share/quindle/ (each only when
-// set and absolute); false when neither gives a folder.
-bool user_data_folder(char out[256]);
+// set and absolute); false when neither gives a folder, with the reason in
+// `why` (HOME not set, relative, or the folder's name too long).
+bool user_data_folder(char out[256], char* why, size_t why_size);
 bool is_folder(const char* path);
 // Makes path and any missing parents, each private to the user (mode 0700, as
 // the XDG rules ask); false with errno set when one cannot be made.

@@ -157,4 +157,36 @@ TEST(CommandLine, UnusableScriptsAndOutputsAreReportedPrecisely) {
   }
 }
 
+// A folder option must name a folder the game's paths can hold: an empty name
+// (taken as "/", where root would have written /cont.tll) and a --data too
+// long for a path are refused with status 1 before anything is opened.
+TEST(CommandLine, EmptyOrTooLongFolderNamesAreRefused) {
+  TempMedia media;
+  write_file_text(media.root() + "/play.txt", "5 end\n");
+  const std::string too_long = media.root() + "/" + std::string(260, 'd');
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"empty --data", {"--media", media.dir(), "--data", ""},
+       "--data needs a folder name, not an empty one\n"},
+      {"empty --media", {"--media", "", "--data", media.root()},
+       "--media needs a folder name, not an empty one\n"},
+      {"--data too long", {"--media", media.dir(), "--data", too_long},
+       "The --data folder's name is too long (paths hold 255 characters): " + too_long + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--script", "play.txt", "--trace", "t.txt"});
+    ProgramRun run = run_program_raw(args, media.root());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(access((media.root() + "/t.txt").c_str(), F_OK) == 0) << "nothing opened";
+    EXPECT_FALSE(media.exists("cont.tll") || media.exists("opt.tll"));
+  }
+}
+
 }  // namespace

@@ -145,9 +145,17 @@ TEST(Saves, NoWritableFolderIsSaidOnceAndTheGamePlaysOn) {
   std::string locked_home = m.media.root() + "/locked";
   mkdir(locked_home.c_str(), 0555);
   auto before = snapshot(m.media.dir());
-  struct Case { const char* label; std::vector<std::string> env; const char* names; } cases[] = {
-      {"HOME not set", {"HOME=", "XDG_DATA_HOME="}, "HOME"},
+  const std::string long_home = "/" + std::string(240, 'h');
+  const std::string long_xdg = "/" + std::string(250, 'x');
+  struct Case { const char* label; std::vector<std::string> env; std::string names; } cases[] = {
+      {"HOME not set", {"HOME=", "XDG_DATA_HOME="}, "read-only and HOME is not set"},
       {"HOME read-only", {"HOME=" + locked_home, "XDG_DATA_HOME="}, "Permission denied"},
+      {"HOME relative", {"HOME=rel/home", "XDG_DATA_HOME="},
+       "read-only and HOME is not an absolute path: rel/home"},
+      {"HOME too long", {"HOME=" + long_home, "XDG_DATA_HOME="},
+       "HOME gives too long a folder name: " + long_home + "/.local/share/quindle/"},
+      {"XDG_DATA_HOME too long", {"HOME=" + m.home, "XDG_DATA_HOME=" + long_xdg},
+       "XDG_DATA_HOME gives too long a folder name: " + long_xdg + "/quindle/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -585,6 +585,27 @@ TEST_F(Settings, SaveFolderFollowsHowTheGameRuns) {
   setenv("HOME", old_home.c_str(), 1);
 }
 
+// A save folder whose files' names do not fit the game's 256-byte paths: each
+// file is named in full with the cause (the name once came out empty), and
+// nothing is written.
+TEST_F(Settings, AFolderTooLongForItsFilesNamesEachFileInFull) {
+  std::string long_folder = folder + std::string(248 - folder.size(), 'f');
+  ASSERT_EQ(long_folder.size(), 248u);
+  choose_save_folder(long_folder.c_str(), false);
+  testing::internal::CaptureStderr();
+  read_options();
+  load_progress();
+  current_level = 4;
+  save_progress();
+  std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStderr());
+  std::vector<std::string> want;
+  for (const char* name : {"opt.tll", "cont.tll"})
+    want.push_back("Couldn't read " + long_folder + "/" + name +
+                   ": File name too long; using the defaults, and the game will not save over it");
+  EXPECT_EQ(lines, want);
+  EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
 TEST(FormatNumber, DecimalText) {
   struct Case { int value; const char* text; } cases[] = {
       {12, "12"}, {0, "0"}, {7, "7"}, {-7, "-7"}, {30, "30"},
