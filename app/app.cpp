@@ -21,6 +21,7 @@
 #include "app/title.h"
 #include "game/game_screen.h"
 #include "game/level.h"
+#include "game/level_sets.h"
 #include "game/pack.h"
 #include "game/records.h"
 #include "gfx/frames.h"
@@ -80,7 +81,9 @@ static void print_usage(FILE* out) {
           "  --help          show this list\n"
           "A level pack is a text file of levels, each a line \"level N: name\" and ten rows\n"
           "of ten cells: . empty, 1-9 numbers, > ^ < v arrows, S start, G goal, A B C\n"
-          "teleports and a b c their partners; lines starting with # are comments.\n");
+          "teleports and a b c their partners; lines starting with # are comments.\n"
+          "Packs kept in packs/ of the save folder (or installed in packs/ of the media\n"
+          "folder) are sets to choose from on the level map (l in the main menu).\n");
 }
 
 struct Options {
@@ -304,6 +307,7 @@ int quindle_main(int argc, char** argv) {
   if (options.levels) {
     use_level_pack();
     if (!use_pack_save_folder(level_pack_id())) return 1;
+    note_command_line_pack(options.levels);
   }
   remove_stray_saves();
   load_progress();

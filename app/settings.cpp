@@ -99,6 +99,8 @@ static char no_folder_reason[512];  // set when there is nowhere to save
 // A level pack's own folder: its files never fall back to the media folder's,
 // which belong to the shipped levels.
 static bool pack_folder;
+// The folder chosen at start-up, before any level pack's.
+static char main_folder[256];
 
 const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_folder; }
 
@@ -106,7 +108,7 @@ bool choose_save_folder(const char* data_dir, bool installed) {
   options_file.keep_off = progress_file.keep_off = false;
   options_file.owed[0] = progress_file.owed[0] = 0;
   reported_error = 0;
-  chosen_folder[0] = 0;
+  chosen_folder[0] = main_folder[0] = 0;
   no_folder_reason[0] = 0;
   pack_folder = false;
   char why[400];
@@ -136,20 +138,30 @@ bool choose_save_folder(const char* data_dir, bool installed) {
   return !data_dir;
 }
 
+const char* main_save_folder() { return main_folder[0] ? main_folder : save_folder(); }
+
 bool use_pack_save_folder(const char* id) {
   char folder[256];
-  if (snprintf(folder, sizeof folder, "%spack-saves/%s/", save_folder(), id) >=
-      (int)sizeof folder) {
-    fprintf(stderr, "The level pack's save folder %spack-saves/%s/ has too long a name\n",
-            save_folder(), id);
+  const char* base = main_save_folder();
+  if (snprintf(folder, sizeof folder, "%spack-saves/%s/", base, id) >= (int)sizeof folder) {
+    fprintf(stderr, "The level pack's save folder %spack-saves/%s/ has too long a name\n", base,
+            id);
     return false;
   }
+  if (!pack_folder) memcpy(main_folder, chosen_folder, sizeof main_folder);
   memcpy(chosen_folder, folder, sizeof folder);
   pack_folder = true;
   // The player's options come along until the pack has options of its own.
   char path[256];
   if (join_path(path, save_folder(), options_file.name) && access(path, F_OK) == 0) read_options();
   return true;
+}
+
+void use_main_save_folder() {
+  if (!pack_folder) return;
+  memcpy(chosen_folder, main_folder, sizeof chosen_folder);
+  pack_folder = false;
+  read_options();
 }
 
 // The temporary file of a save ("cont.tll.XXXXXX", as mkstemp names it).

@@ -37,6 +37,10 @@ const char* save_folder();
 // options read so far stay until the pack has an opt.tll of its own. False,
 // said, when that folder's name is too long.
 bool use_pack_save_folder(const char* id);
+// Back from a pack's folder to the one chosen at start-up (the level map's
+// sets), its options read again. main_save_folder is that folder meanwhile.
+void use_main_save_folder();
+const char* main_save_folder();
 // Removes the temporary files that saves cut short by a kill left in the save
 // folder (cont.tll.XXXXXX, opt.tll.XXXXXX); called at start-up.
 void remove_stray_saves();

@@ -25,6 +25,7 @@ static int pack_levels;
 static char pack_id[17];
 
 const char* level_pack_id() { return pack_id; }
+int checked_pack_levels() { return pack_levels; }
 
 static uint64_t hash_cells(const LevelDesign* levels, int count) {
   uint64_t h = 14695981039346656037ull;  // FNV-1a over every cell in order

@@ -19,6 +19,9 @@ void use_level_pack();
 // levels themselves, not the file's name; "" before a pack is read.
 const char* level_pack_id();
 
+// The number of levels of the pack checked last.
+int checked_pack_levels();
+
 // The checks of one pack, apart from the file: text in, the fault out.
 bool check_level_pack(const char* text, size_t size, const char* name, char* err,
                       size_t err_size);

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/title.h"
 #include "game/level.h"
+#include "game/level_sets.h"
 #include "game/pack.h"
 #include "game/records.h"
 #include "gfx/fade.h"
@@ -20,6 +21,8 @@
 #include "screens/screens.h"
 
 int map_selection = 1;
+static int map_set;         // the set shown: the one in play, or a refused one
+static bool on_set_line;    // the selection stands on the set's name
 
 namespace {
 
@@ -48,12 +51,17 @@ void state_text(int n, int reached, char* out, size_t size) {
            r.hint ? ", with the hint" : "", r.tenths / 10, r.tenths % 10);
 }
 
+// The text cut at its end to fit `width` pixels of the font.
+void fit_text(Font& font, const char* text, int width, char* out, size_t size) {
+  snprintf(out, size, "%s", text);
+  size_t n = strlen(out);
+  while (n > 0 && font.text_width(out) > width) out[--n] = 0;
+}
+
 // Prints text from the pen, cut at the end so that it ends before `right`.
 void print_fitted(Font& font, const char* text, int right) {
-  char line[128];
-  snprintf(line, sizeof line, "%s", text);
-  size_t n = strlen(line);
-  while (n > 0 && font.x + font.text_width(line) > right) line[--n] = 0;
+  char line[192];
+  fit_text(font, text, right - (int)font.x, line, sizeof line);
   font.print_line(line, ALIGN_LEFT, 0, 0);
 }
 
@@ -81,26 +89,49 @@ void draw_tile(const MapLayout& l, int n, int reached) {
 
 void draw_detail(const MapLayout& l, int reached) {
   const int u = ui_scale, n = map_selection;
-  char line[128];
-  snprintf(line, sizeof line, "Level %d%s%s", n, level_names[n][0] ? ": " : "",
-           level_names[n]);
+  const LevelSet& set = level_sets[map_set];
+  char line[LEVEL_SET_TEXT + 64];
+  if (set.refused)
+    snprintf(line, sizeof line, "Refused: %s", set.name);
+  else
+    snprintf(line, sizeof line, "Level %d%s%s", n, level_names[n][0] ? ": " : "",
+             level_names[n]);
   verdana10.highlight = 0;
   verdana10.x = (float)(l.detail.x + 6 * u);
   verdana10.y = (float)(l.detail.y + 2 * u);
   print_fitted(verdana10, line, l.detail.x + l.detail.w - 4 * u);
-  state_text(n, reached, line, sizeof line);
+  if (set.refused)
+    snprintf(line, sizeof line, "%s", set.reason);
+  else
+    state_text(n, reached, line, sizeof line);
   verdana7.highlight = 0;
   verdana7.x = (float)(l.detail.x + 6 * u);
   verdana7.y = (float)(l.detail.y + 19 * u);
   print_fitted(verdana7, line, l.detail.x + l.detail.w - 4 * u);
 }
 
+// The set's name, and arrows at the line's ends where there are more sets.
 void draw_set_line(const MapLayout& l) {
+  const LevelSet& set = level_sets[map_set];
   char line[96];
-  snprintf(line, sizeof line, "%d levels", level_count);
-  verdana10.highlight = 0;
+  if (set.refused)
+    snprintf(line, sizeof line, "%s: refused", set.name);
+  else
+    snprintf(line, sizeof line, "%s: %d level%s", set.name, set.levels,
+             set.levels == 1 ? "" : "s");
+  const int u = ui_scale, left = l.set_line.x + 14 * u, right = l.set_line.x + l.set_line.w - 14 * u;
+  char fitted[96];
+  fit_text(verdana10, line, right - left, fitted, sizeof fitted);
+  verdana10.highlight = on_set_line ? 1 : 0;
   verdana10.y = (float)l.set_line.y;
-  verdana10.print_line(line, ALIGN_CENTER, l.set_line.x, l.set_line.x + l.set_line.w);
+  verdana10.print_line(fitted, ALIGN_CENTER, left, right);
+  verdana10.highlight = 0;
+  if (map_set > 0) {
+    verdana10.x = (float)(l.set_line.x + 4 * u);
+    verdana10.print_line("<", ALIGN_LEFT, 0, 0);
+  }
+  if (map_set + 1 < level_set_count)
+    verdana10.print_line(">", ALIGN_RIGHT, 0, l.set_line.x + l.set_line.w - 4 * u);
 }
 
 void draw_map() {
@@ -108,7 +139,8 @@ void draw_map() {
   int reached = level_reached();
   map_picture.Blit();
   draw_set_line(l);
-  for (int n = 1; n <= level_count; n++) draw_tile(l, n, reached);
+  if (!level_sets[map_set].refused)
+    for (int n = 1; n <= level_count; n++) draw_tile(l, n, reached);
   draw_detail(l, reached);
 }
 
@@ -132,6 +164,46 @@ void start_chosen() {
   start_level();
 }
 
+// Shows the next or the previous set, and plays it unless it is refused.
+void step_set(int by) {
+  int to = map_set + by;
+  if (to < 0 || to >= level_set_count) return;
+  click_sound();
+  input_handled();
+  map_set = to;
+  if (choose_level_set(to)) map_selection = level_reached();
+}
+
+void act_on_set_line() {
+  if (key_down(KEY_LEFT)) step_set(-1);
+  if (key_down(KEY_RIGHT)) step_set(1);
+  if ((key_down(KEY_DOWN) || action_key_down()) && !level_sets[map_set].refused) {
+    click_sound();
+    input_handled();
+    on_set_line = false;
+    map_selection = std::min(map_selection, level_count);
+  }
+}
+
+void act_on_grid(const MapLayout& l) {
+  if (key_down(KEY_LEFT)) step_selection(-1);
+  if (key_down(KEY_RIGHT)) step_selection(1);
+  if (key_down(KEY_UP)) {
+    if (map_selection <= l.cols && level_set_count > 1) {
+      click_sound();
+      input_handled();
+      on_set_line = true;
+    } else {
+      step_selection(-l.cols);
+    }
+  }
+  if (key_down(KEY_DOWN)) step_selection(l.cols);
+  if (action_key_down()) {
+    input_handled();
+    start_chosen();
+  }
+}
+
 void act_on_input() {
   MapLayout l = layout();
   if (take_escape() || char_key_down('l')) {
@@ -139,14 +211,11 @@ void act_on_input() {
     clear_keys();
     return enter_intro();
   }
-  if (key_down(KEY_LEFT)) step_selection(-1);
-  if (key_down(KEY_RIGHT)) step_selection(1);
-  if (key_down(KEY_UP)) step_selection(-l.cols);
-  if (key_down(KEY_DOWN)) step_selection(l.cols);
-  if (action_key_down()) {
-    input_handled();
-    return start_chosen();
-  }
+  if (on_set_line || level_sets[map_set].refused)
+    act_on_set_line();
+  else
+    act_on_grid(l);
+  if (!screen_is("mapa")) return;
   int x = input.click_x, y = input.click_y;
   if (x == 0 && y == 0) return;  // no click since the pointer was cleared
   clear_pointer();
@@ -154,9 +223,18 @@ void act_on_input() {
     click_sound();
     return enter_intro();
   }
+  if (in(l.set_line, x, y)) {
+    // The line's left third shows the previous set, its right third the next.
+    int third = l.set_line.w / 3;
+    if (x < l.set_line.x + third) step_set(-1);
+    if (x >= l.set_line.x + 2 * third) step_set(1);
+    return;
+  }
+  if (level_sets[map_set].refused) return;
   for (int n = 1; n <= level_count; n++)
     if (in(map_tile_rect(l, n), x, y)) {
       map_selection = n;
+      on_set_line = false;
       return start_chosen();
     }
 }
@@ -164,6 +242,9 @@ void act_on_input() {
 }  // namespace
 
 void enter_mapa() {
+  find_level_sets();
+  map_set = current_set;
+  on_set_line = false;
   map_selection = std::min(std::max(level_reached(), 1), level_count);
   enter_screen("mapa", draw_map, frame_rate / 2, 1, 0);
 }

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "app/settings.h"
+#include "game/level_sets.h"
 #include "game/pack.h"
+#include "platform/paths.h"
+#include "res/archive.h"
 #include "game/solver.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
@@ -210,6 +214,114 @@ TEST(LevelPack, ContinueTakesThePacksOwnLevel) {
     EXPECT_EQ(t->level, c.level);
     EXPECT_EQ(media.read("cont.tll"), "12");
   }
+}
+
+// The level map's sets: the shipped levels first, then the packs of the save
+// folder's packs/ and the media folder's, by name; a malformed or unwinnable
+// pack is listed as refused with its fault, anything else in the folder is
+// passed over.
+TEST(LevelPackSets, PacksFoldersListTheirPacksAndTheirFaults) {
+  TempMedia media;
+  const std::string saves = media.root() + "/saves/";
+  mkdir(saves.c_str(), 0755);
+  mkdir((saves + "packs").c_str(), 0755);
+  mkdir(media.path("packs").c_str(), 0755);
+  std::vector<RefusedPack> refused = refused_packs();
+  for (size_t i = 0; i < refused.size(); i++) {
+    std::string name = "bad" + std::to_string(i) + ".txt";
+    FILE* f = fopen((saves + "packs/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(refused[i].text.data(), 1, refused[i].text.size(), f);
+    fclose(f);
+  }
+  media.write("packs/three.txt", read_file_text(kThree));
+  media.write("packs/.hidden.txt", read_file_text(kThree));
+  mkdir(media.path("packs/folder.txt").c_str(), 0755);
+  ASSERT_TRUE(join_path(media_folder, media.dir().c_str(), ""));
+  choose_save_folder(saves.c_str(), false);
+  find_level_sets();
+  ASSERT_EQ(level_set_count, (int)refused.size() + 2);
+  EXPECT_STREQ(level_sets[0].name, "Quindle");
+  EXPECT_STREQ(level_sets[0].path, "");
+  EXPECT_EQ(level_sets[0].levels, 30);
+  EXPECT_FALSE(level_sets[0].refused);
+  for (size_t i = 0; i < refused.size(); i++) {
+    SCOPED_TRACE(refused[i].name);
+    const LevelSet& set = level_sets[1 + i];
+    EXPECT_EQ(std::string(set.name), "bad" + std::to_string(i) + ".txt");
+    EXPECT_TRUE(set.refused);
+    // The fault as --levels says it, without the file's name.
+    std::string said = refused[i].message;
+    EXPECT_EQ(std::string(set.reason), said.substr(said.find_first_not_of(": ")));
+    EXPECT_FALSE(choose_level_set(1 + (int)i));
+  }
+  const LevelSet& three = level_sets[level_set_count - 1];
+  EXPECT_STREQ(three.name, "three.txt");
+  EXPECT_EQ(three.levels, 3);
+  EXPECT_FALSE(three.refused);
+  EXPECT_EQ(current_set, 0);
+}
+
+// A pack chosen on the map plays as --levels plays it: its level 1 won there
+// saves its level reached in its own folder, where --levels then finds it,
+// and the main game's files stay as they were. Back on the shipped set, the
+// main game's level reached is the map's again.
+TEST(LevelPackSets, APackChosenOnTheMapKeepsItsProgressAsLevelsDoes) {
+  TempMedia media;
+  media.write("cont.tll", "4");
+  media.write("opt.tll", "5 8 0 1 1");
+  mkdir(media.path("packs").c_str(), 0755);
+  media.write("packs/a-wall.txt", level(1, "Line") + level(2, "Wall", "..S.1G...."));
+  media.write("packs/b-three.txt", read_file_text(kThree));
+  std::vector<std::string> moves = pack_solutions(kThree);
+  ASSERT_EQ(moves.size(), 3u);
+  Script s;
+  s.tap_key(40, "l");
+  s.tap_key(60, "up");      // onto the set's name
+  s.tap_key(64, "right");   // a-wall.txt: refused
+  s.tap_key(68, "return");  // nothing to start
+  s.tap_key(72, "right");   // b-three.txt, played from here on
+  s.tap_key(76, "return");  // down to its levels
+  int start = 80;
+  s.tap_key(start, "return");
+  int next = play(s, start, moves[0].c_str());
+  s.end(next + 2);
+  ProgramRun run = run_program(media, s.text());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(at_frame(run.trace, 75)->screen, "mapa") << "a refused pack starts nothing";
+  const TraceLine* begun = at_frame(run.trace, start + 1);
+  ASSERT_NE(begun, nullptr);
+  EXPECT_EQ(begun->screen, "gra");
+  EXPECT_EQ(begun->level, 1);
+  EXPECT_EQ(at_frame(run.trace, next)->level, 2);
+  std::string folder = pack_folder(kThree);
+  EXPECT_EQ(media.read(folder + "cont.tll"), "2");
+  EXPECT_EQ(media.read("cont.tll"), "4");
+  EXPECT_EQ(media.read("opt.tll"), "5 8 0 1 1");
+
+  Script again;
+  again.tap_key(40, "down");  // Continue
+  again.tap_key(44, "return");
+  again.end(46);
+  ProgramRun by_option = run_program(media, again.text(), {"--levels", media.path("packs/b-three.txt")});
+  ASSERT_EQ(by_option.status, 0) << by_option.err;
+  EXPECT_EQ(at_frame(by_option.trace, 45)->level, 2);
+
+  // The map again: the pack is chosen, then the shipped set (left twice).
+  Script back;
+  back.tap_key(40, "l");
+  back.tap_key(60, "up");
+  back.tap_key(64, "right");
+  back.tap_key(68, "right");
+  back.tap_key(72, "left");
+  back.tap_key(76, "left");
+  back.tap_key(80, "down");
+  back.tap_key(84, "return");
+  back.end(86);
+  ProgramRun shipped = run_program(media, back.text());
+  ASSERT_EQ(shipped.status, 0) << shipped.err;
+  EXPECT_EQ(at_frame(shipped.trace, 85)->screen, "gra");
+  EXPECT_EQ(at_frame(shipped.trace, 85)->level, 4);
 }
 
 }  // namespace
