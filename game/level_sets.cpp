@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map's sets: the shipped levels and the packs found in packs/.
 #include "game/level_sets.h"
 #include <dirent.h>

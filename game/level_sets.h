@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level sets the level map offers: the shipped levels first, then every
 // pack dropped into packs/ of the save folder or installed in packs/ of the
 // media folder, each proven when the map lists it. A chosen pack is played

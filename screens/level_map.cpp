@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The level map: its layout (shared with the media generator), drawing and keys.
+// The level map: drawing it, its keys and taps, and its sets.
 #include "screens/level_map.h"
 #include <algorithm>
 #include <cstdio>
