@@ -39,25 +39,19 @@
 
 bool running;
 bool suspended;
+// The screens by the names current_screen takes.
+static const struct {
+  const char* name;
+  void (*handler)();
+} kScreens[] = {{"intro", intro_screen}, {"howtoplay", howtoplay_screen},
+                {"options", options_screen}, {"credits", credits_screen},
+                {"gra", game_screen},        {"bad", bad_screen},
+                {"koniecgry", koniecgry_screen}, {"edytor", editor_screen},
+                {"mapa", mapa_screen}};
+
 void run_screen_handler() {
-  if (screen_is("intro"))
-    intro_screen();
-  else if (screen_is("howtoplay"))
-    howtoplay_screen();
-  else if (screen_is("options"))
-    options_screen();
-  else if (screen_is("credits"))
-    credits_screen();
-  else if (screen_is("gra"))
-    game_screen();
-  else if (screen_is("bad"))
-    bad_screen();
-  else if (screen_is("koniecgry"))
-    koniecgry_screen();
-  else if (screen_is("edytor"))
-    editor_screen();
-  else if (screen_is("mapa"))
-    mapa_screen();
+  for (const auto& screen : kScreens)
+    if (screen_is(screen.name)) return screen.handler();
 }
 
 static void print_usage(FILE* out) {

@@ -23,7 +23,6 @@ sprite bad_background;
 sprite question_background;
 sprite end_pictures[4];
 Font verdana12, verdana10, verdana7, bravo80;
-class fade fade;
 sprite map_picture;  // the level map's background and its tiles
 sprite map_tiles;
 

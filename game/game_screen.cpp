@@ -39,14 +39,7 @@ void draw_piece() { piece_sprite.ChooseBlit((int)piece_frame); }
 static void start_background_transition() {
   play_sfx(SFX_LEVEL_N, 2);
   prepare_layers([] { game_background.Blit(); });
-  fade.duration = frame_rate;
-  fade.type = 6;
-  fade.direction = 1;
-  fade.distance_a = 110 * ui_scale;
-  fade.distance_b = 10 * ui_scale;
-  fade.zoom_x = fade.zoom_y = 0.0;
-  fade.zoom_alpha = 1;
-  fade.start();
+  start_zoom_in(frame_rate, SLIDE_FROM_BELOW, 110 * ui_scale, 10 * ui_scale, 0.0, 0.0);
   reset_input();
 }
 
@@ -56,10 +49,7 @@ static void start_board_transition() {
     game_background.Blit();
     draw_board();
   });
-  fade.duration = frame_rate;
-  fade.type = 1;
-  fade.zoom_alpha = 1;
-  fade.start();
+  start_cross_fade(frame_rate);
   reset_input();
 }
 

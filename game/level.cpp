@@ -98,14 +98,7 @@ void lay_out_level() {
   play_sfx(SFX_LEVEL, 2);
   prepare_layers(draw_level_banner);
 
-  fade.duration = frame_rate;
-  fade.type = 6;
-  fade.direction = 5;
-  fade.distance_a = fade.distance_b = 120 * ui_scale;
-  fade.zoom_x = 0.0;
-  fade.zoom_y = 1.0;
-  fade.zoom_alpha = 1;
-  fade.start();
+  start_zoom_in(frame_rate, SLIDE_FROM_BELOW_RIGHT, 120 * ui_scale, 120 * ui_scale, 0.0, 1.0);
 
   int index = level_index();
   for (int x = 0; x < 10; x++)

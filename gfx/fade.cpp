@@ -100,6 +100,61 @@ void fade::start() {
     reveal_step = (float)(reveal_extent(direction) / stripes_of(*this)) / (float)n;
 }
 
+class fade fade;
+
+void start_cross_fade(int frames) {
+  fade.duration = frames;
+  fade.type = FADE_CROSS;
+  fade.start();
+}
+
+void start_interlace(int frames, RevealWay way) {
+  fade.duration = frames;
+  fade.type = FADE_INTERLACE;
+  fade.direction = way;
+  fade.start();
+}
+
+void start_blinds(int frames, RevealWay way, int stripes) {
+  fade.duration = frames;
+  fade.type = FADE_BLINDS;
+  fade.direction = way;
+  fade.distance_a = stripes;
+  fade.start();
+}
+
+void repeat_transition() { fade.start(); }
+
+static void set_slide(int frames, FadeEffect effect, SlideFrom from, int distance_a,
+                      int distance_b) {
+  fade.duration = frames;
+  fade.type = effect;
+  fade.direction = from;
+  fade.distance_a = distance_a;
+  fade.distance_b = distance_b;
+}
+
+void start_slide_in(int frames, SlideFrom from, int distance_a, int distance_b) {
+  set_slide(frames, FADE_SLIDE_IN, from, distance_a, distance_b);
+  fade.start();
+}
+
+void start_colour_slide_in(int frames, int r, int g, int b, SlideFrom from, int distance_a,
+                           int distance_b) {
+  set_slide(frames, FADE_COLOUR_SLIDE_IN, from, distance_a, distance_b);
+  fade.set_color(r, g, b);
+  fade.start();
+}
+
+void start_zoom_in(int frames, SlideFrom from, int distance_a, int distance_b, double zoom_x,
+                   double zoom_y) {
+  set_slide(frames, FADE_ZOOM, from, distance_a, distance_b);
+  fade.zoom_x = zoom_x;
+  fade.zoom_y = zoom_y;
+  fade.zoom_alpha = 1;
+  fade.start();
+}
+
 static int at_most(int v, int limit) { return v < limit ? v : limit; }
 
 // Where the sliding layer's top-left corner goes; false for directions that

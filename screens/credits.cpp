@@ -35,7 +35,7 @@ static void leave_credits_on_key() {
   }
 }
 
-void credits_screen() { run_blinds_screen(draw_credits, frame_rate / 3, 4, leave_credits_on_key); }
+void credits_screen() { run_blinds_screen(draw_credits, frame_rate / 3, REVEAL_LEFT, leave_credits_on_key); }
 
 void bad_screen() {
   fade.maluj();
@@ -70,9 +70,7 @@ static void draw_end_composition() {
 static void compose_end(sprite* extra) {
   composition_extra = extra;
   prepare_layers(draw_end_composition);
-  fade.duration = frame_rate / 2;
-  fade.type = 1;
-  fade.start();
+  start_cross_fade(frame_rate / 2);
 }
 
 static void wait_for_fade(const char* next_phase) {

@@ -408,9 +408,7 @@ void enter_editor() {
   set_phase("faza1");
   set_screen("edytor");
   prepare_layers(draw_editor);
-  fade.duration = frame_rate / 2;
-  fade.type = 1;
-  fade.start();
+  start_cross_fade(frame_rate / 2);
   reset_input();
   was_pressed = false;
 }

@@ -26,16 +26,11 @@ bool prepare_layers(void (*draw_new)()) {
   return true;
 }
 
-void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int stripes) {
-  if (!prepare_layers(draw_new)) return;
-  fade.duration = duration;
-  fade.type = 9;
-  fade.direction = direction;
-  fade.distance_a = stripes;
-  fade.start();
+void bring_in_by_blinds(void (*draw_new)(), int duration, RevealWay way, int stripes) {
+  if (prepare_layers(draw_new)) start_blinds(duration, way, stripes);
 }
 
-void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_direction,
+void run_blinds_screen(void (*draw_content)(), int blinds_duration, RevealWay blinds_way,
                        void (*act_live)()) {
   fade.maluj();
   if (fades_off == 1 && phase_is("faza1")) set_phase("faza4");
@@ -44,7 +39,7 @@ void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_d
     if (fade.finished == 1) set_phase("faza2");
   } else if (phase_is("faza2")) {
     set_phase("faza3");
-    bring_in_by_blinds(draw_content, blinds_duration, blinds_direction, 20);
+    bring_in_by_blinds(draw_content, blinds_duration, blinds_way, 20);
   } else if (phase_is("faza3")) {
     if (fade.finished == 1) set_phase("faza4");
   } else if (phase_is("faza4")) {
@@ -67,35 +62,39 @@ static void draw_intro_picture() { intro_picture.Blit(); }
 static void draw_bad_picture() { bad_background.Blit(); }
 static void draw_first_end_picture() { end_pictures[0].Blit(); }
 
-void enter_screen(const char* name, void (*draw_background)(), int duration,
-                         int type, int direction) {
+void enter_screen(const char* name, void (*draw_background)()) {
   set_phase("faza1");
   set_screen(name);
   prepare_layers(draw_background);
-  fade.duration = duration;
-  fade.type = type;
-  if (direction != 0) fade.direction = direction;
-  fade.start();
   reset_input();
 }
 
-void enter_howtoplay() { enter_screen("howtoplay", draw_intro_picture, frame_rate / 2, 1, 1); }
+void enter_howtoplay() {
+  enter_screen("howtoplay", draw_intro_picture);
+  start_cross_fade(frame_rate / 2);
+}
 
 void enter_options() {
   menu_cursor = 1;
-  enter_screen("options", draw_intro_picture, frame_rate, 8, 1);
+  enter_screen("options", draw_intro_picture);
+  start_interlace(frame_rate, REVEAL_DOWN);
 }
 
-void enter_credits() { enter_screen("credits", draw_intro_picture, frame_rate / 3, 1, 0); }
+void enter_credits() {
+  enter_screen("credits", draw_intro_picture);
+  start_cross_fade(frame_rate / 3);
+}
 
 void enter_bad() {
   play_sfx(SFX_MAYBE, 2);
-  enter_screen("bad", draw_bad_picture, frame_rate / 3, 1, 0);
+  enter_screen("bad", draw_bad_picture);
+  start_cross_fade(frame_rate / 3);
 }
 
 void enter_koniecgry() {
   play_sfx(SFX_END, 2);
-  enter_screen("koniecgry", draw_first_end_picture, frame_rate, 1, 0);
+  enter_screen("koniecgry", draw_first_end_picture);
+  start_cross_fade(frame_rate);
 }
 
 // The intro fades the old picture to white; its handler brings in the picture.
@@ -109,12 +108,7 @@ void enter_intro() {
   set_screen("intro");
   menu_cursor = 0;
   screen_screen2(0);
-  fade.duration = frame_rate - frame_rate / 2;
-  fade.type = 4;
-  fade.set_color(255, 255, 255);
-  fade.direction = 8;
-  fade.distance_a = 50 * ui_scale;
-  fade.distance_b = 250 * ui_scale;
-  fade.start();
+  start_colour_slide_in(frame_rate - frame_rate / 2, 255, 255, 255, SLIDE_FROM_LEFT_ABOVE,
+                        50 * ui_scale, 250 * ui_scale);
   reset_input();
 }

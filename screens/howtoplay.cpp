@@ -75,7 +75,7 @@ static void bring_in_page(int n, const char* next_phase) {
   intro_picture.Blit();
   page_to_draw = n;
   prepare_layers(draw_page_over_picture);
-  fade.start();
+  repeat_transition();
   set_phase(next_phase);
 }
 
@@ -106,7 +106,7 @@ void howtoplay_screen() {
     if (fade.finished == 1) set_phase("faza2");
   } else if (phase_is("faza2")) {
     page_to_draw = 1;
-    bring_in_by_blinds(draw_page_over_picture, frame_rate / 2, 2, 20);
+    bring_in_by_blinds(draw_page_over_picture, frame_rate / 2, REVEAL_UP, 20);
     set_phase("faza3");
   } else if (phase_is("faza3")) {
     if (fade.finished == 1) set_phase("faza4");

@@ -160,18 +160,13 @@ void intro_screen() {
     if (fade.finished == 1) {
       set_phase("faza2");
       prepare_layers(draw_intro_picture);
-      fade.duration = frame_rate - frame_rate / 2;
-      fade.type = 2;
-      fade.direction = 8;
-      fade.distance_a = 50;
-      fade.distance_b = 50;
-      fade.start();
+      start_slide_in(frame_rate - frame_rate / 2, SLIDE_FROM_LEFT_ABOVE, 50, 50);
     }
   } else if (phase_is("faza2")) {
     if (fade.finished == 1) set_phase("faza3");
   } else if (phase_is("faza3")) {
     set_phase("faza4");
-    bring_in_by_blinds(draw_main_menu, frame_rate / 3, 1, 50);
+    bring_in_by_blinds(draw_main_menu, frame_rate / 3, REVEAL_DOWN, 50);
   } else if (phase_is("faza4")) {
     if (fade.finished == 1) set_phase("faza5");
   } else if (phase_is("faza5")) {
@@ -181,7 +176,7 @@ void intro_screen() {
   } else if (phase_is("areyou_faza1")) {
     menu_cursor = 0;
     set_phase("areyou_faza2");
-    bring_in_by_blinds(draw_intro_with_question, frame_rate / 3, 1, 50);
+    bring_in_by_blinds(draw_intro_with_question, frame_rate / 3, REVEAL_DOWN, 50);
   } else if (phase_is("areyou_faza2")) {
     intro_picture.Blit();
     draw_new_game_question();

@@ -246,7 +246,8 @@ void enter_mapa() {
   map_set = current_set;
   on_set_line = false;
   map_selection = std::min(std::max(level_reached(), 1), level_count);
-  enter_screen("mapa", draw_map, frame_rate / 2, 1, 0);
+  enter_screen("mapa", draw_map);
+  start_cross_fade(frame_rate / 2);
 }
 
 void mapa_screen() {

@@ -166,4 +166,4 @@ void draw_options() {
   clear_pointer();
 }
 
-void options_screen() { run_blinds_screen(draw_options, frame_rate / 2, 2, nullptr); }
+void options_screen() { run_blinds_screen(draw_options, frame_rate / 2, REVEAL_UP, nullptr); }

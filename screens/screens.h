@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Front-end screens: the entries and the handlers of each named screen.
 #pragma once
+#include "gfx/fade.h"
 
 void enter_intro();
 void enter_howtoplay();
@@ -31,17 +32,16 @@ extern int wait_frames;
 bool prepare_layers(void (*draw_new)());
 // Prepares the layers with `draw_new` and brings it in by venetian blinds, unless the
 // drawing already left the screen.
-void bring_in_by_blinds(void (*draw_new)(), int duration, int direction, int stripes);
+void bring_in_by_blinds(void (*draw_new)(), int duration, RevealWay way, int stripes);
 // A screen shown over the intro picture in four phases: the entry's transition, one
 // frame that brings `draw_content` in by blinds of 20 stripes, the blinds, then live:
 // the picture, the content and `act_live` (when given) every frame. Fade effects off
 // make it live at once.
-void run_blinds_screen(void (*draw_content)(), int blinds_duration, int blinds_direction,
+void run_blinds_screen(void (*draw_content)(), int blinds_duration, RevealWay blinds_way,
                        void (*act_live)());
 // The common entry: names the screen (phase "faza1"), prepares both pictures
-// and starts the transition. A direction of 0 keeps the previous transition's.
-void enter_screen(const char* name, void (*draw_background)(), int duration, int type,
-                  int direction);
+// and resets the input; the caller then starts its transition.
+void enter_screen(const char* name, void (*draw_background)());
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
 // Escape keeps its device code; on the desktop it goes back. True once a press:
