@@ -1,5 +1,6 @@
 #include "app/title.h"
 #include <SDL/SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <clocale>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/settings.h"
 #include "game/motion.h"
 #include "game/pack.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "res/archive.h"
 
@@ -21,24 +23,40 @@ void init_window_title() {
   utf8_desktop = strcmp(set, "UTF-8") == 0 || strcmp(set, "utf8") == 0;
 }
 
-// Length of the UTF-8 character starting at p (within n bytes), 0 when broken.
-static int utf8_length(const unsigned char* p, size_t n) {
-  int len = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3
-          : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+// The code point of the well-formed UTF-8 character at p (within n bytes) and
+// its length; 0 for a broken one: a stray or missing continuation byte, an
+// overlong form, a surrogate, or beyond U+10FFFF (lead bytes F5 to FF).
+static int utf8_decode(const unsigned char* p, size_t n, unsigned* cp) {
+  int len = p[0] < 0x80 ? 1 : p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : (p[0] & 0xF0) == 0xE0 ? 3
+          : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
   if (len == 0 || (size_t)len > n) return 0;
-  for (int i = 1; i < len; i++)
+  unsigned v = len == 1 ? p[0] : p[0] & (0x7Fu >> len);
+  for (int i = 1; i < len; i++) {
     if ((p[i] & 0xC0) != 0x80) return 0;
-  if (len == 2 && p[0] < 0xC2) return 0;  // overlong
+    v = v << 6 | (p[i] & 0x3Fu);
+  }
+  static const unsigned least[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < least[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
   return len;
 }
 
-void clean_name(const char* text, char* out, size_t out_size) {
-  size_t n = strlen(text), o = 0;
+// Characters no title may carry: the C0 and C1 controls and DEL, and the
+// bidirectional embeddings, overrides and isolates, which reorder the text
+// after them (the rest of the title too).
+static bool left_out(unsigned cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void clean_name(const char* text, size_t n, char* out, size_t out_size) {
+  size_t o = 0;
   const unsigned char* p = (const unsigned char*)text;
   for (size_t i = 0; i < n;) {
-    int len = utf8_length(p + i, n - i);
-    if (len == 0 || (len == 1 && (p[i] < 0x20 || p[i] == 0x7F))) {
-      i++;  // a control character or a broken byte
+    unsigned cp = 0;
+    int len = utf8_decode(p + i, n - i, &cp);
+    if (len == 0 || left_out(cp)) {
+      i += len ? len : 1;  // a broken byte, or a character left out whole
       continue;
     }
     if (o + len >= out_size) break;
@@ -49,21 +67,38 @@ void clean_name(const char* text, char* out, size_t out_size) {
   out[o] = 0;
 }
 
+void clean_name(const char* text, char* out, size_t out_size) {
+  clean_name(text, strlen(text), out, out_size);
+}
+
+// One line of f without its line break, its first `size` bytes kept (NUL bytes
+// too: they are characters of this line, not its end); false at the end of
+// the file.
+static bool read_line(FILE* f, char* line, size_t size, size_t* length) {
+  size_t n = 0;
+  int c = getc(f);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = getc(f))
+    if (n < size) line[n++] = (char)c;
+  if (n > 0 && line[n - 1] == '\r') n--;
+  *length = n;
+  return true;
+}
+
 void read_level_names() {
   memset(level_names, 0, sizeof level_names);
   char path[256];
   if (!join_path(path, media_folder, "level_names.txt")) return;
-  FILE* f = fopen(path, "rb");
-  if (!f) return;
-  char line[1024];
-  for (int n = 1; n <= 30 && fgets(line, sizeof line, f);) {
-    bool whole = strchr(line, '\n') || feof(f);
-    line[strcspn(line, "\r\n")] = 0;
-    clean_name(line, level_names[n], LEVEL_NAME_MAX);
-    n++;
-    // The rest of an overlong line belongs to the same name.
-    while (!whole && fgets(line, sizeof line, f)) whole = strchr(line, '\n') || feof(f);
+  const char* why = nullptr;
+  FILE* f = open_regular(path, &why);  // a named pipe would block start-up
+  if (!f) {
+    if (why && errno != ENOENT) fprintf(stderr, "Couldn't read %s: %s\n", path, why);
+    return;
   }
+  char line[1024];
+  size_t length;
+  for (int n = 1; n <= 30 && read_line(f, line, sizeof line, &length); n++)
+    clean_name(line, length, level_names[n], LEVEL_NAME_MAX);
   fclose(f);
 }
 

@@ -9,13 +9,17 @@
 enum { LEVEL_NAME_MAX = 64 };
 extern char level_names[31][LEVEL_NAME_MAX];  // [level number], "" when unknown
 
-// Reads level_names.txt from the media folder; a missing file leaves every name
-// empty. Line breaks, control characters and broken UTF-8 are left out, long
+// Reads level_names.txt from the media folder (a regular file only; anything
+// else is reported); a missing file leaves every name empty. Each line is its
+// level's name, whatever bytes it holds: broken UTF-8, control and
+// bidirectional-override characters are left out of that name alone, long
 // names are cut at a character's end.
 void read_level_names();
-// Keeps the valid UTF-8 of `text` without control characters, at most
-// out_size - 1 bytes, never ending inside a character.
-void clean_name(const char* text, char* out, size_t out_size);
+// Keeps the well-formed UTF-8 of the n bytes at `text`, without control or
+// bidirectional-override characters, at most out_size - 1 bytes, never
+// ending inside a character.
+void clean_name(const char* text, size_t n, char* out, size_t out_size);
+void clean_name(const char* text, char* out, size_t out_size);  // up to its NUL
 // The title for the game's state: in play (screen "gra") the level, its name
 // and the moves on the undo stack.
 void window_title(char* out, size_t out_size);

@@ -72,6 +72,7 @@ TEST(MalformedMedia, FilesThatAreNamedPipesNeverBlockStartUp) {
       {"opt.tll", 0, "Couldn't read {dir}opt.tll: not a regular file"},
       {"cont.tll", 0, "Couldn't read {dir}cont.tll: not a regular file"},
       {"level.txt", 0, "Couldn't load {dir}level.txt: not a regular file\n"},
+      {"level_names.txt", 0, "Couldn't read {dir}level_names.txt: not a regular file\n"},
       {"verdana7.txt", 0, "Couldn't load verdana7.txt\n"},
       {"gfx.pak", 0, "Couldn't load intro.jpg: not a regular file\n"},
       {"gfx.def", 1, "Couldn't load {dir}gfx.def\n"},

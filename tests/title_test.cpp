@@ -117,6 +117,24 @@ TEST(LevelNames, AreReadSafely) {
       {"control characters left out", "Ta\tb\x1b[1m\n\x7f" "x\n", "Tab[1m", "x", ""},
       {"UTF-8 kept", "Caf\xC3\xA9\n", "Caf\xC3\xA9", "", ""},
       {"broken UTF-8 left out", "A\xC3(B\xFF\xE2\x82\n\xC0\xAFok\n", "A(B", "ok", ""},
+      // Each of these passed into the title, which was then no UTF-8 to X.
+      {"a surrogate left out", "X\xED\xA0\x80Y\n\xED\xBF\xBFZ\n", "XY", "Z", ""},
+      {"overlong forms left out", "a\xE0\x80\x80" "b\n\xF0\x80\x80\x80" "c\n", "ab", "c", ""},
+      {"beyond U+10FFFF left out", "d\xF4\x90\x80\x80" "e\n\xF5\x80\x80\x80" "f\xF7\xBF\xBF\xBF\n",
+       "de", "f", ""},
+      {"the largest code points kept", "\xF4\x8F\xBF\xBF\n\xF0\x9F\x8E\xB2 \xEF\xBF\xBD\n",
+       "\xF4\x8F\xBF\xBF", "\xF0\x9F\x8E\xB2 \xEF\xBF\xBD", ""},
+      {"C1 controls left out, a no-break space kept", "g\xC2\x85h\xC2\x9B[1m\n\xC2\xA0i\n", "gh[1m",
+       "\xC2\xA0i", ""},
+      {"bidirectional overrides and isolates left out",
+       "\xE2\x80\xAEtrats\xE2\x80\xAC\n\xE2\x81\xA6j\xE2\x81\xA9\xE2\x80\xAAk\n", "trats", "jk", ""},
+      {"a NUL byte is left out of its own line only", std::string("One\0x\nTwo\n", 10), "Onex",
+       "Two", ""},
+      {"a NUL byte on every line", [] {
+         std::string s;
+         for (int i = 1; i <= 30; i++) s += "L" + std::string(1, '\0') + std::to_string(i) + "\n";
+         return s;
+       }(), "L1", "L2", "L30"},
       {"a long name is cut before a character it cannot hold",
        long_line + "\nNext\n", std::string(62, 'a'), "Next", ""},
       {"a very long line is one name", std::string(3000, 'b') + "\nNext\n",
