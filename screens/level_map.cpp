@@ -121,17 +121,17 @@ void draw_set_line(const MapLayout& l) {
              set.levels == 1 ? "" : "s");
   const int u = ui_scale, left = l.set_line.x + 14 * u, right = l.set_line.x + l.set_line.w - 14 * u;
   char fitted[96];
-  fit_text(verdana10, line, right - left, fitted, sizeof fitted);
-  verdana10.highlight = on_set_line ? 1 : 0;
-  verdana10.y = (float)l.set_line.y;
-  verdana10.print_line(fitted, ALIGN_CENTER, left, right);
-  verdana10.highlight = 0;
+  fit_text(verdana12, line, right - left, fitted, sizeof fitted);
+  verdana12.highlight = on_set_line ? 1 : 0;
+  verdana12.y = (float)l.set_line.y;
+  verdana12.print_line(fitted, ALIGN_CENTER, left, right);
+  verdana12.highlight = 0;
   if (map_set > 0) {
-    verdana10.x = (float)(l.set_line.x + 4 * u);
-    verdana10.print_line("<", ALIGN_LEFT, 0, 0);
+    verdana12.x = (float)(l.set_line.x + 4 * u);
+    verdana12.print_line("<", ALIGN_LEFT, 0, 0);
   }
   if (map_set + 1 < level_set_count)
-    verdana10.print_line(">", ALIGN_RIGHT, 0, l.set_line.x + l.set_line.w - 4 * u);
+    verdana12.print_line(">", ALIGN_RIGHT, 0, l.set_line.x + l.set_line.w - 4 * u);
 }
 
 void draw_map() {

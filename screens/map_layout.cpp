@@ -11,13 +11,13 @@ MapLayout map_layout(int width, int height, int scale) {
   l.rows = 5;
   l.back = MapRect{4 * u, 3 * u, 44 * u, 20 * u};
   l.title = MapRect{width / 2 - 60 * u, 2 * u, 120 * u, 22 * u};
-  l.set_line = MapRect{8 * u, 27 * u, width - 16 * u, 16 * u};
+  l.set_line = MapRect{8 * u, 27 * u, width - 16 * u, 19 * u};
   l.legend_lines = height >= 300 * u ? 2 : 1;
   int legend_h = l.legend_lines * 11 * u + 4 * u;
   l.legend = MapRect{8 * u, height - legend_h - 2 * u, width - 16 * u, legend_h};
   l.detail = MapRect{8 * u, l.legend.y - 35 * u, width - 16 * u, 32 * u};
   l.gap = 3 * u;
-  int top = 50 * u, bottom = l.detail.y - 5 * u;
+  int top = 53 * u, bottom = l.detail.y - 5 * u;
   int across = (width - 16 * u - (l.cols - 1) * l.gap) / l.cols;
   int down = (bottom - top - (l.rows - 1) * l.gap) / l.rows;
   l.tile = std::max(8 * u, std::min(across, down));

@@ -99,6 +99,29 @@ for profile in $profiles; do
     shot 21-end-pause2 $((e + 200)); printf '%d end\n' $((e + 201)); } > "$T/end.txt"
   run "$T/end.txt"
 
+  # The level map: level 1 won cleanly and level 2 with the hint, both
+  # started from the map (level 4 reached), then the map again; its sets,
+  # with a pack and a refused one in the save folder's packs/.
+  printf 4 > "$M/cont.tll"
+  rm -f "$M/records.txt"
+  mkdir -p "$M/packs"
+  cp tests/fixtures/packs/three.txt "$M/packs/three.txt"
+  printf 'level 1: Short\n..S11G...\n' > "$M/packs/broken.txt"
+  start=72
+  "$B/tools/solver" "$M/level.txt" --script 1 --from $((start + 180)) | grep -v '^#' > "$T/m1.txt"
+  e1=$(($(tail -n 1 "$T/m1.txt" | cut -d' ' -f1) + 7))
+  "$B/tools/solver" "$M/level.txt" --script 2 --from $((e1 + 180)) | grep -v '^#' > "$T/m2.txt"
+  e2=$(($(tail -n 1 "$T/m2.txt" | cut -d' ' -f1) + 7))
+  m=$((e2 + 240))
+  { key l 40; shot 24-map-opened 56; key left 60; key left 64; key left 68; key return $start
+    cat "$T/m1.txt"; key h $((e1 + 176)); cat "$T/m2.txt"
+    key q $((e2 + 180)); key return $((e2 + 184)); key l $((m - 20)); shot 25-map-records $m
+    key right $((m + 2)); shot 26-map-locked $((m + 6)); key up $((m + 8)); key right $((m + 12))
+    shot 27-map-refused-pack $((m + 16)); key right $((m + 18)); shot 28-map-pack $((m + 22))
+    key escape $((m + 24)); printf '%d end\n' $((m + 25)); } > "$T/map.txt"
+  run "$T/map.txt"
+  rm -rf "$M/packs" "$M/pack-saves" "$M/records.txt"
+
   mkdir -p "$G/$profile"
   rm -f "$G/$profile"/*.png
   # The loading picture as start-up shows it, before the first frame.
@@ -111,7 +134,7 @@ done
 # The README's screenshots of the desktop and the 240 x 320 hand-held.
 for profile in desktop pocketpc; do
   for pair in menu:03-menu help:05-help1 banner:10-banner game:12-play \
-              question:13-restart-question end:21-end-pause2; do
+              question:13-restart-question end:21-end-pause2 map:25-map-records; do
     cp "$G/$profile/${pair#*:}.png" "$OUT/$profile-${pair%%:*}.png"
   done
 done
@@ -121,7 +144,7 @@ rows=""
 for profile in $profiles; do
   set --
   for shot in 03-menu 05-help1 08-options 10-banner 12-play 13-restart-question 15-stuck \
-              21-end-pause2; do
+              21-end-pause2 25-map-records 27-map-refused-pack; do
     set -- "$@" "$G/$profile/$shot.png"
   done
   convert "$@" -resize x160 -bordercolor '#0c0e26' -border 4 +append \
