@@ -59,9 +59,9 @@ static int scan_text(const char* text, const char* name, int* const values[], in
 }
 
 // Beyond these a config.tll describes no display: a scale past what the
-// layouts use overflows their sizes, and sides past 16384 overflow the display's
-// byte count inside SDL.
-static const int MAX_SCALE = 8, MAX_SIDE = 16384;
+// layouts use overflows their sizes, and SDL 1.2 makes no surface 16384 or
+// more pixels wide (its byte count would overflow inside SDL).
+static const int MAX_SCALE = 8, MAX_SIDE = 16383;
 
 void read_config() {
   control_scheme = ui_scale = config_width = config_height = 0;

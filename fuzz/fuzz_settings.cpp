@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   read_options();
   load_progress();
   in_range(ui_scale, 1, 8);
-  in_range(config_width, 1, 16384);
-  in_range(config_height, 1, 16384);
+  in_range(config_width, 1, 16383);
+  in_range(config_height, 1, 16383);
   in_range(music_volume, 0, 8);
   in_range(sfx_volume, 0, 8);
   in_range(full_screen, 0, 1);

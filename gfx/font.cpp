@@ -22,7 +22,7 @@ bool skip_chars(FILE* f, int n) {
 bool read_int(FILE* f, int& out) { return scan_int(f, &out) == SCAN_OK; }
 
 // Without a sheet the rectangles are held to the largest picture a sheet may be.
-const int MAX_SHEET_SIDE = 16384;
+const int MAX_SHEET_SIDE = 16383;
 
 // The metrics as read, committed to the font only when the whole file was good.
 struct Metrics {

@@ -23,7 +23,8 @@ namespace {
 
 // Pictures larger than this are refused before decoding: beyond any display the
 // game opens, and a bound on what a malformed header makes the decoder allocate.
-const int MAX_SIDE = 16384;
+// SDL 1.2 makes no surface 16384 or more pixels wide.
+const int MAX_SIDE = 16383;
 const long long MAX_PIXELS = 8192LL * 8192;
 const size_t MAX_FILE = 1u << 30;
 

@@ -236,8 +236,9 @@ TEST_F(FontTest, RectanglesMustLieOnTheSheet) {
       {"starts past the sheet", {'A', 1, 65, 0, 0, 0}, 64, 32, false},
       {"width 2147483647", {'A', 1, 0, 0, 2147483647, 10}, 64, 32, false},
       {"x 2147483647", {'A', 1, 2147483647, 0, 1, 10}, 64, 32, false},
-      {"no sheet: 16384 wide", {'A', 1, 0, 0, 16384, 16384}, 0, 0, true},
-      {"no sheet: 16385 wide", {'A', 1, 0, 0, 16385, 1}, 0, 0, false},
+      {"no sheet: 16383 wide", {'A', 1, 0, 0, 16383, 16383}, 0, 0, true},
+      {"no sheet: 16384 wide", {'A', 1, 0, 0, 16384, 1}, 0, 0, false},
+      {"no sheet: 16384 high", {'A', 1, 0, 0, 1, 16384}, 0, 0, false},
       {"no sheet: width 2147483647", {'A', 1, 0, 0, 2147483647, 1}, 0, 0, false},
   };
   for (const Case& c : cases) {

@@ -262,6 +262,8 @@ TEST(Program, ShotSavesTheDisplayOfTheConfiguredSize) {
       {"4 1 320 240", 320, 240, false},
       {nullptr, 480, 640, true},        // missing: the desktop profile
       {"4 0 240 320", 480, 640, true},  // scale below 1
+      {"4 1 16383 240", 16383, 240, false},  // the widest display SDL 1.2 makes
+      {"4 1 16384 240", 480, 640, true},     // one wider ended the game with SDL's error
   };
   for (const Case& c : cases) {
     TempMedia media;

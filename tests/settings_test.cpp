@@ -69,6 +69,8 @@ TEST_F(Settings, UnusableConfigFallsBackToTheDesktopOnce) {
                          // beyond any display: the byte count of the mode wraps inside
                          // SDL, the scale overflows the layouts
                          "4 2 46341 46341", "4 1 40000 60000", "4 1 16385 16", "4 1 16 16385",
+                         // SDL 1.2 makes no surface 16384 wide
+                         "4 2 16384 640", "4 1 16 16384",
                          "4 9 480 640", "4 99999999 480 640",
                          // too large for an int: never wrapped into a usable value
                          "4 2 480 4294967936", "4 4294967298 480 640"};
@@ -99,11 +101,11 @@ void expect_options(const Opts& o, const char* label) {
 }
 
 TEST_F(Settings, TheLargestUsableConfigIsTaken) {
-  write("config.tll", "4 8 16384 16384");
+  write("config.tll", "4 8 16383 16383");
   read_config();
   EXPECT_EQ(ui_scale, 8);
-  EXPECT_EQ(config_width, 16384);
-  EXPECT_EQ(config_height, 16384);
+  EXPECT_EQ(config_width, 16383);
+  EXPECT_EQ(config_height, 16383);
 }
 
 TEST_F(Settings, TheFixturesOfUnusableConfigsFallBack) {

@@ -369,6 +369,9 @@ std::vector<BadPicture> bad_pictures() {
       {"width -4", bmp(-4, 2, 8, 0, 2, rows8), "picture has no size"},
       {"height 0", bmp(4, 0, 8, 0, 2, ""), "picture has no size"},
       {"width 16385", bmp(16385, 1, 8, 0, 2, std::string(16388, '\0')), size},
+      // inside 8192 x 8192 pixels, but SDL 1.2 makes no surface 16384 wide
+      {"width 16384", bmp(16384, 1, 8, 0, 2, std::string(16384, '\0')), size},
+      {"height 16384", bmp(1, 16384, 8, 0, 2, std::string(4 * 16384, '\0')), size},
       {"8192 x 8193", bmp(8192, 8193, 1, 0, 2, ""), size},
       {"pixels cut short", bmp(4, 2, 8, 0, 2, row8), "BMP pixels cut short"},
       {"palette of 257 for 8 bits", bmp(4, 2, 8, 0, 2, rows8, 257), "BMP palette larger than its bit count"},
@@ -419,6 +422,8 @@ TEST_P(Sprites, SmallPalettesAndTopDownRowsAreTaken) {
       {"1 bit", bmp(5, 2, 1, 0, 2, std::string("\xA8\0\0\0\x50\0\0\0", 8)), 5, 2},
       {"4 bits", bmp(3, 2, 4, 0, 16, std::string("\x12\x30\0\0\x45\x60\0\0", 8)), 3, 2},
       {"8 bits, 3 colours, top down", bmp(4, -2, 8, 0, 3, std::string("\0\1\2\1\2\1\0\0", 8)), 4, 2},
+      {"16383 wide, the widest", bmp(16383, 1, 8, 0, 2, std::string(16384, '\0')), 16383, 1},
+      {"16383 high, the highest", bmp(1, 16383, 8, 0, 2, std::string(4 * 16383, '\0')), 1, 16383},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
