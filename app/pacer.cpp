@@ -42,5 +42,6 @@ void end_frame() {
   int32_t rate = frame_rate - 10;
   if (rate < 15) rate = 15;
   set_frame_period((uint32_t)(1000.0f / (float)rate));
+  // On purpose: the rate it lowered from, bare, as the hand-held printed it.
   fprintf(stderr, "%d\n", frame_rate);
 }

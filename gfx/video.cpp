@@ -59,6 +59,8 @@ void open_video(const char* caption, int width, int height, int full_screen) {
       SDL_Delay(50);
   }
   speaker.open(22050, 16, true, 1, 16);
+  // On purpose, as the hand-held's video start did: a second opening beside
+  // the gamepad's own (platform/pad).
   if (SDL_NumJoysticks() > 0 && SDL_JoystickOpen(0) == nullptr)
     fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
 

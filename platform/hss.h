@@ -15,6 +15,9 @@ class hssSpeaker {
  public:
   hssSpeaker();
   ~hssSpeaker();
+  // Each owns its Impl: a copy would free it twice.
+  hssSpeaker(const hssSpeaker&) = delete;
+  hssSpeaker& operator=(const hssSpeaker&) = delete;
   // rate, bits, stereo, music voices, effect voices: the game passes
   // 22050, 16, true, 1, 16. The stream is always 16-bit stereo at `rate`
   // (the format render() writes); up to `b` effects sound at once.
@@ -48,6 +51,9 @@ class hssMusic {
  public:
   hssMusic();
   ~hssMusic();
+  // Each owns its Impl: a copy would free it twice.
+  hssMusic(const hssMusic&) = delete;
+  hssMusic& operator=(const hssMusic&) = delete;
   void loop(bool on);
   int load(const unsigned short* path);   // UTF-16 path; 0 or -1
   // Module bytes; we always copy, so the caller may free them at once. The size
@@ -63,6 +69,9 @@ class hssSound {
  public:
   hssSound();
   ~hssSound();
+  // Each owns its Impl: a copy would free it twice.
+  hssSound(const hssSound&) = delete;
+  hssSound& operator=(const hssSound&) = delete;
   int load(const unsigned short* path);   // UTF-16 path; 0 or -1
   int load(void* data, bool copy);        // RIFF WAVE bytes; we always copy. 0 or -1
   int frames() const;                     // length after conversion, 0 when not loaded

@@ -4,7 +4,7 @@
 // easy to hear for a long time while thinking. Both are written as
 // chord progressions, melody lines and drum bars; the helpers below turn
 // those into pattern cells.
-#include "tools/common/audio_gen.h"
+#include "tools/mediagen/audio_gen.h"
 #include "tools/mediagen/audio.h"
 
 #include <cstdlib>
@@ -294,6 +294,6 @@ bool write_music(const char* out_dir) {
   bool intro_timed = false, game_timed = false;
   Module intro = intro_song(intro_timed), game = game_song(game_timed);
   if (!intro_timed || !game_timed) return false;  // a tune left no slot for its tempo
-  bool ok = save_bytes(join_path(out_dir, "intro.mod"), module_bytes(intro));
-  return save_bytes(join_path(out_dir, "qd_gra.mod"), module_bytes(game)) && ok;
+  bool ok = save_bytes(path_in_folder(out_dir, "intro.mod"), module_bytes(intro));
+  return save_bytes(path_in_folder(out_dir, "qd_gra.mod"), module_bytes(game)) && ok;
 }

@@ -2,7 +2,7 @@
 // The six sound effects, synthesized and written as mono 16-bit waves.
 // Every sound rises from and returns to silence with short envelopes and
 // carries no DC, so none of them clicks when it starts or stops.
-#include "tools/common/audio_gen.h"
+#include "tools/mediagen/audio_gen.h"
 #include "tools/mediagen/audio.h"
 
 #include <algorithm>
@@ -235,6 +235,6 @@ bool write_effects(const char* out_dir) {
       {"qd_1.wav", click_sound}, {"qd_2.wav", land_sound},    {"level.wav", level_sound},
       {"level_n.wav", go_sound}, {"maybe.wav", stuck_sound}, {"qd_end.wav", end_sound}};
   bool ok = true;
-  for (auto& e : effects) ok = save_bytes(join_path(out_dir, e.name), wav_bytes(e.make())) && ok;
+  for (auto& e : effects) ok = save_bytes(path_in_folder(out_dir, e.name), wav_bytes(e.make())) && ok;
   return ok;
 }

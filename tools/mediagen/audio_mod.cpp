@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ProTracker "M.K." writer and the note notation the tunes are written in.
-#include "tools/common/audio_gen.h"
+#include "tools/mediagen/audio_gen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ bool save_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-std::string join_path(const char* dir, const char* name) {
+std::string path_in_folder(const char* dir, const char* name) {
   std::string p = dir ? dir : "";
   if (!p.empty() && p.back() != '/') p += '/';
   return p + name;

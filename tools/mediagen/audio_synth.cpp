@@ -2,7 +2,7 @@
 // Synthesized instruments for the music modules. Tonal samples are built
 // from whole cycles so their loops join without a seam; one-shots decay to
 // silence and end on zero.
-#include "tools/common/audio_gen.h"
+#include "tools/mediagen/audio_gen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -42,7 +42,8 @@ struct Module {
 
 std::vector<uint8_t> module_bytes(const Module& m);
 bool save_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::string join_path(const char* dir, const char* name);
+// dir/name, the '/' added when dir does not end in one.
+std::string path_in_folder(const char* dir, const char* name);
 
 // --- Synthesis --------------------------------------------------------------
 
