@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include "app/display_profile.h"
 #include "app/frame_times.h"
 #include "app/input.h"
 #include "app/media.h"
@@ -63,6 +64,10 @@ static void print_usage(FILE* out) {
           "                  the shipped levels) instead of the shipped thirty; its progress\n"
           "                  is kept apart, in pack-saves/ of the save folder\n"
           "  --edit FILE     open the level editor on the pack FILE (made when missing)\n"
+          "  --profile NAME  play the media of device profile NAME beside the default media\n"
+          "                  folder (desktop: media/, another: media_NAME/, e.g. large for\n"
+          "                  960 x 1280); default: profile.txt in the save folder, else\n"
+          "                  large on a desktop at least 1440 pixels high, else desktop\n"
           "  --data DIR      keep the options, the level reached and the records in DIR\n"
           "                  (default: a build's media folder if writable, else\n"
           "                  $XDG_DATA_HOME/quindle, by default ~/.local/share/quindle)\n"
@@ -85,6 +90,7 @@ struct Options {
   const char* data = nullptr;
   const char* levels = nullptr;
   const char* edit = nullptr;
+  const char* profile = nullptr;
   const char* script = nullptr;
   const char* trace = nullptr;
   const char* record = nullptr;
@@ -110,6 +116,7 @@ static int parse_options(int argc, char** argv, Options& o) {
                         : strcmp(a, "--data") == 0   ? &o.data
                         : strcmp(a, "--levels") == 0 ? &o.levels
                         : strcmp(a, "--edit") == 0   ? &o.edit
+                        : strcmp(a, "--profile") == 0 ? &o.profile
                         : strcmp(a, "--script") == 0 ? &o.script
                         : strcmp(a, "--trace") == 0  ? &o.trace
                         : strcmp(a, "--record") == 0 ? &o.record
@@ -273,8 +280,13 @@ int quindle_main(int argc, char** argv) {
     installed = locate_media(argc > 0 ? argv[0] : "");
     if (!media_folder[0]) return 1;
   }
+  if (options.media && options.profile) {
+    fprintf(stderr, "--media and --profile cannot be given together\n");
+    return 1;
+  }
   if (!media_folder_there()) return 1;
   if (!choose_save_folder(options.data, installed)) return 1;
+  if (!options.media && !choose_display_profile(options.profile)) return 1;
   if (!outputs_are_distinct(options)) return 1;
   // A pack is proven before anything is opened or written.
   if (options.edit && options.levels) {

@@ -104,6 +104,10 @@ static char main_folder[256];
 
 const char* save_folder() { return chosen_folder[0] ? chosen_folder : media_folder; }
 
+void keep_save_folder() {
+  if (!chosen_folder[0]) snprintf(chosen_folder, sizeof chosen_folder, "%s", media_folder);
+}
+
 bool choose_save_folder(const char* data_dir, bool installed) {
   options_file.keep_off = progress_file.keep_off = false;
   options_file.owed[0] = progress_file.owed[0] = 0;

@@ -32,6 +32,9 @@ void retry_failed_saves();
 // reason; false, said, when data_dir's name is too long for the game's paths.
 bool choose_save_folder(const char* data_dir, bool installed);
 const char* save_folder();
+// Keeps the save folder where it is when the media folder moves later (to
+// another profile's): a save folder that was the media folder stays that one.
+void keep_save_folder();
 // Moves the saves to the folder of the level pack `id` inside the save folder
 // ("pack-saves/ID/"), so that the main game's files are never written. The
 // options read so far stay until the pack has an opt.tll of its own. False,

@@ -35,6 +35,11 @@ Uint32 surface_colorkey(const SDL_Surface* s);
 // with the size alone, and no pixel format.
 const SDL_VideoInfo* video_info();
 
+// The desktop's height in pixels before any mode is set (SDL's video is
+// started and stopped to ask), or 0 when unknown: no display, a driver that
+// reports no size, the browser.
+int desktop_height();
+
 // SDL 1.2's offset of a surface's pixels (set for hardware surfaces); the
 // browser's SDL has no such field, and 0 there.
 int surface_offset(const SDL_Surface* s);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "game/level.h"
+#include "tests/support/installed.h"
 #include "tests/support/held_frame.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
@@ -412,19 +413,6 @@ TEST(Saves, TwoGamesOnOneFolderNeverLowerTheLevelReached) {
 
 // The installed game: `cmake --install` of this build into a temporary
 // DESTDIR, as `make install` does.
-class Installed {
- public:
-  Installed() {
-    ProgramRun run = run_program_raw({"--install", QUINDLE_BUILD_DIR, "--prefix", "/usr/local"},
-                                     temp.dir(), 120, QUINDLE_CMAKE,
-                                     {"DESTDIR=" + temp.dir() + "root"});
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    prefix = temp.dir() + "root/usr/local/";
-  }
-  TempDir temp{"quindle-install"};
-  std::string prefix;
-};
-
 const char* const kId = "org.quindle.Quindle";
 
 // The names the two archive indexes of a media folder list.
@@ -447,15 +435,19 @@ TEST(Install, EveryFileWhereItBelongs) {
   for (int size : {16, 24, 32, 48, 64, 128, 256})
     want.push_back("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
                    "/apps/" + kId + ".png");
-  // The media folder is the build's, less its stamp, any saves left in it and
-  // the loose copies of the archives' members: each is installed once, inside
-  // its archive.
-  std::set<std::string> members = archive_members(std::string(QUINDLE_BUILD_DIR) + "/media/");
-  EXPECT_GE(members.size(), 20u) << "the pictures and the sounds";
-  for (const fs::directory_entry& e : fs::directory_iterator(std::string(QUINDLE_BUILD_DIR) + "/media")) {
-    std::string name = e.path().filename();
-    if (name != ".stamp" && name != "opt.tll" && name != "cont.tll" && !members.count(name))
-      want.push_back("share/quindle/media/" + name);
+  // Each media folder (the desktop profile's and the large one's) is the
+  // build's, less its stamp, any saves left in it and the loose copies of the
+  // archives' members: each is installed once, inside its archive.
+  for (std::string folder : {"media", "media_large"}) {
+    std::set<std::string> members =
+        archive_members(std::string(QUINDLE_BUILD_DIR) + "/" + folder + "/");
+    EXPECT_GE(members.size(), 20u) << "the pictures and the sounds of " << folder;
+    for (const fs::directory_entry& e :
+         fs::directory_iterator(std::string(QUINDLE_BUILD_DIR) + "/" + folder)) {
+      std::string name = e.path().filename();
+      if (name != ".stamp" && name != "opt.tll" && name != "cont.tll" && !members.count(name))
+        want.push_back("share/quindle/" + folder + "/" + name);
+    }
   }
   std::vector<std::string> got;
   for (const auto& f : snapshot(in.prefix))

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/installed.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -249,6 +250,36 @@ TEST_F(XWindow, WindowOnASquareDesktopKeepsItsSize) {
         QUINDLE_SUPPORT_BIN, x11_env(x.display()));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(bmp_height(media_.root() + "/shot.bmp"), c.height) << run.err;
+  }
+}
+
+// The installed game started as a player starts it, with no options: on a
+// desktop 1600 pixels high its window is the large profile's 960 x 1280, its
+// pictures made at that size; on a 1080-high one it stays 480 x 640.
+TEST_F(XWindow, InstalledGameFitsItsWindowToTheDesktop) {
+  Installed in;
+  struct Case { const char* desktop; const char* geometry; } cases[] = {
+      {"2560x1600x24", "960x1280"}, {"1920x1080x24", "480x640"}, {"1440x1440x24", "960x1280"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desktop);
+    // A folder of its own for each server, which says its display there.
+    std::string folder = in.temp.dir() + "server" + std::to_string(n++);
+    mkdir(folder.c_str(), 0755);
+    XServer x(folder, c.desktop);
+    ASSERT_FALSE(x.display().empty());
+    std::vector<std::string> env = x11_env(x.display());
+    env.push_back("HOME=" + in.temp.dir());
+    BackgroundRun game({}, in.temp.dir(), env, in.program().c_str());
+    std::string window;
+    ASSERT_TRUE(game.wait_until([&] {
+      window = x.xdotool("search --name '^Quindle$'");
+      return !window.empty();
+    })) << game.err();
+    window.resize(window.find('\n'));
+    std::string geometry = x.xdotool("getwindowgeometry " + window);
+    EXPECT_NE(geometry.find("Geometry: " + std::string(c.geometry)), std::string::npos) << geometry;
+    EXPECT_EQ(game.stop(SIGTERM), 0) << game.err();
   }
 }
 

@@ -29,6 +29,9 @@ Uint8 surface_alpha(const SDL_Surface*) { return SDL_ALPHA_OPAQUE; }
 
 int surface_offset(const SDL_Surface*) { return 0; }
 
+// The page picks its profile itself (web/page.js).
+int desktop_height() { return 0; }
+
 Uint32 surface_colorkey(const SDL_Surface*) { return 0; }
 
 SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormatAlpha(display); }

@@ -21,6 +21,20 @@ const SDL_VideoInfo* video_info() {
   return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
 }
 
+int desktop_height() {
+  bool was_up = SDL_WasInit(SDL_INIT_VIDEO);
+  // A display still coming up (an X server that starts with the session)
+  // may answer a moment later, as at the video start-up.
+  for (int tries = 0; !was_up && SDL_InitSubSystem(SDL_INIT_VIDEO) < 0; ++tries) {
+    if (tries == 3) return 0;
+    SDL_Delay(50);
+  }
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  int height = info ? info->current_h : 0;
+  if (!was_up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return height > 0 ? height : 0;
+}
+
 Uint32 surface_colorkey(const SDL_Surface* s) { return s->format->colorkey; }
 
 SDL_Surface* display_layer(SDL_Surface* display) { return SDL_DisplayFormat(display); }
