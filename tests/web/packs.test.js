@@ -72,6 +72,34 @@ test('a picked pack is kept beside the saves and played: its first level by its 
   await page.context().close();
 });
 
+test('a picked pack is a set on the level map of the thirty levels: chosen there, its first ' +
+     'level is won by its own solution', async () => {
+  const page = await h.openGame(browser, server.url, 'trace=1');
+  await h.waitFor(page, 'the menu', inMenu);
+  await pickPack(page, fileOf('three.txt', fs.readFileSync(three, 'utf8')));
+  await h.waitFor(page, 'the pack\'s menu', inMenu);
+  await page.click('#packbar a');  // back to the thirty levels
+  await page.waitForURL((u) => !/levels=/.test(u.search));
+  await h.waitFor(page, 'the menu of the thirty', inMenu);
+  await page.keyboard.press('l');
+  await h.waitFor(page, 'the map', (l) => l[F.screen] === 'mapa' && l[F.phase] === 'faza2');
+  // Up to the set's name, on to the pack, down to its levels, and play.
+  for (const key of ['ArrowUp', 'ArrowRight', 'ArrowDown', 'Enter']) {
+    const at = +(await h.waitFor(page, 'a frame', () => true))[F.frame];
+    await page.keyboard.press(key);
+    await h.waitFor(page, 'the key taken', (l) => +l[F.frame] >= at + 4);
+  }
+  await h.waitFor(page, 'level 1 in play', inPlay(1));
+  for (let i = 0; i < 5; i++) {  // the pack's "First steps": five steps right
+    await page.keyboard.press('ArrowRight');
+    await h.waitFor(page, 'step ' + (i + 1), (l) => (inPlay(1)(l) && +l[F.undo] === i + 1) ||
+                                                   +l[F.level] === 2);
+  }
+  await h.waitFor(page, 'level 2 of the pack', (l) => l[F.screen] === 'gra' && +l[F.level] === 2);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a refused pack is said on the page with the reason, and the way back is offered', async () => {
   const cases = [
     ['short.txt', 'level 1: Short\n..S.....G\n', /short\.txt line 2: a row has 9 cells, 10 expected/],
