@@ -82,10 +82,7 @@ static void bring_in_page(int n, const char* next_phase) {
 static void show_live_page(int n, const char* next_phase) {
   intro_picture.Blit();
   draw_help_page(n);
-  if (input.last_key == KEY_ESCAPE) {  // back to the menu from any page
-    turn_page();
-    enter_intro();
-  } else if (key_or_tap()) {
+  if (key_or_tap()) {  // Escape too: it is a key, and every page waits for any key
     turn_page();
     if (next_phase)
       set_phase(next_phase);

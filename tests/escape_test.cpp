@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Escape goes back: in play it asks to save and quit, in a question it answers
-// NO, from the help pages, the options (saved) and the credits it returns to the
-// main menu; in the main menu it does nothing, as any key that is no action key.
+// NO, from the options (saved) and the credits it returns to the main menu; in
+// the main menu it does nothing, as any key that is no action key. A help page
+// waits for any key, and Escape is one: it turns the page.
 // Whole-program runs on the default device (keyboard, scale 2, fades on).
 #include <gtest/gtest.h>
 #include <string>
@@ -40,6 +41,11 @@ void menu_entry(Script& s, int entry) {
   s.tap_key(f, "return");
 }
 void help(Script& s) { menu_entry(s, 2); }
+void help_page_3(Script& s) {
+  help(s);
+  s.tap_key(kMenuLive + 60, "x");  // page 1 to 2
+  s.tap_key(kMenuLive + 90, "x");  // page 2 to 3
+}
 void credits(Script& s) { menu_entry(s, 4); }
 
 const EscapeCase kCases[] = {
@@ -49,7 +55,9 @@ const EscapeCase kCases[] = {
     {"InTheRestartQuestionAnswersNo", nullptr, new_game_then_restart_question, kPlay + 4,
      "gra faza6"},
     {"InTheNewGameQuestionAnswersNo", "7", new_game, kMenuLive + 6, "intro faza1"},
-    {"OnTheFirstHelpPageReturnsToTheMenu", nullptr, help, kMenuLive + 60, "intro faza1"},
+    {"OnTheFirstHelpPageTurnsThePage", nullptr, help, kMenuLive + 60, "howtoplay faza5"},
+    {"OnTheLastHelpPageReturnsToTheMenuAsAnyKey", nullptr, help_page_3, kMenuLive + 120,
+     "intro faza1"},
     {"OnTheCreditsReturnsToTheMenu", nullptr, credits, kMenuLive + 60, "intro faza1"},
 };
 

@@ -565,13 +565,15 @@ TEST(Install, InstalledGamePlaysAndSavesInTheUsersFolder) {
 TEST(Install, InstalledGamePlaysAsTheBuildFolders) {
   Installed in;
   std::string levels = std::string(QUINDLE_SOURCE_DIR) + "/content/levels.txt";
-  // The help pages and back, the options and back, then "New game" at 210;
-  // the level's moves start when it is ready, 170 frames later.
+  // The three help pages (Escape turns the first, as any key) back to the
+  // menu, the options and back, then "New game" at 250; the level's moves
+  // start when it is ready, 170 frames later.
   Script front;
   front.tap_key(40, "down").tap_key(42, "down").tap_key(44, "return").tap_key(80, "escape");
-  front.tap_key(120, "down").tap_key(122, "down").tap_key(124, "down").tap_key(126, "return");
-  front.tap_key(170, "escape").tap_key(210, "return");
-  ProgramRun solution = run_program_raw({levels, "--script", "1", "--from", "380"},
+  front.tap_key(100, "x").tap_key(120, "x");
+  front.tap_key(160, "down").tap_key(162, "down").tap_key(164, "down").tap_key(166, "return");
+  front.tap_key(210, "escape").tap_key(250, "return");
+  ProgramRun solution = run_program_raw({levels, "--script", "1", "--from", "420"},
                                         in.temp.dir(), 60, QUINDLE_BUILD_DIR "/tools/solver");
   ASSERT_EQ(solution.status, 0) << solution.err;
   size_t end_at = solution.out.find("# end ");
