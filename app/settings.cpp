@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,24 +255,41 @@ static bool read_saved(SaveFile& file, char* text, size_t size) {
   return false;
 }
 
+// The options as written, also outside the ranges the options screen keeps
+// to: each value acts as the game reads it (only a fades off of 1 turns the
+// transitions off, a volume of 9 gives a sound level of 144). Refused, as a
+// number too large for an int is, only what the game's arithmetic could not
+// hold: a volume whose sound level (16 times it) overflows an int, and a
+// switch that the options screen's toggle (1 minus it) would overflow.
+struct OptionBounds {
+  int low, high;
+};
+static const OptionBounds option_bounds[5] = {
+    {INT_MIN / 16, INT_MAX / 16}, {INT_MIN / 16, INT_MAX / 16},  // the volumes
+    {1 - INT_MAX, INT_MAX}, {1 - INT_MAX, INT_MAX},                // full screen, fades off
+    {INT_MIN, INT_MAX}};                                           // sound on
+
 void read_options() {
-  music_volume = 5;
-  sfx_volume = 8;
-  full_screen = 0;
-  fades_off = 0;
-  sound_on = 1;
+  int values[5] = {5, 8, 0, 0, 1};  // the defaults: a short file keeps those of the rest
   options_file.keep_off = false;
   char text[4096];
   if (read_saved(options_file, text, sizeof text)) {
-    // a short file keeps the defaults of the rest
-    int* const values[] = {&music_volume, &sfx_volume, &full_screen, &fades_off, &sound_on};
-    scan_text(text, "opt.tll", values, 5);
+    int read[5];
+    int* const slots[] = {&read[0], &read[1], &read[2], &read[3], &read[4]};
+    int got = scan_text(text, "opt.tll", slots, 5);
+    for (int i = 0; i < got; ++i) {
+      if (read[i] < option_bounds[i].low || read[i] > option_bounds[i].high) {
+        fprintf(stderr, "opt.tll: number %d out of range\n", i + 1);
+        break;
+      }
+      values[i] = read[i];
+    }
   }
-  music_volume = clamp(music_volume, 0, 8);
-  sfx_volume = clamp(sfx_volume, 0, 8);
-  full_screen = clamp(full_screen, 0, 1);
-  fades_off = clamp(fades_off, 0, 1);
-  sound_on = clamp(sound_on, 0, 1);
+  music_volume = values[0];
+  sfx_volume = values[1];
+  full_screen = values[2];
+  fades_off = values[3];
+  sound_on = values[4];
 }
 
 void load_progress() {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings files with their save and load round trip. Input: config.tll,
 // a NUL byte, opt.tll, a NUL byte, cont.tll. Whatever they hold, the values
-// read are in range, and saving then reading again gives the same values.
+// read are in range (the options within what the game's arithmetic holds),
+// and saving then reading again gives the same values.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include "app/settings.h"
@@ -33,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in_range(ui_scale, 1, 8);
   in_range(config_width, 1, 16383);
   in_range(config_height, 1, 16383);
-  in_range(music_volume, 0, 8);
-  in_range(sfx_volume, 0, 8);
-  in_range(full_screen, 0, 1);
-  in_range(fades_off, 0, 1);
-  in_range(sound_on, 0, 1);
+  // the options as written, within what 16 times a volume and 1 minus a switch hold
+  in_range(music_volume, INT_MIN / 16, INT_MAX / 16);
+  in_range(sfx_volume, INT_MIN / 16, INT_MAX / 16);
+  in_range(full_screen, 1 - INT_MAX, INT_MAX);
+  in_range(fades_off, 1 - INT_MAX, INT_MAX);
   in_range(current_level, 1, 30);
   const int saved[6] = {music_volume, sfx_volume, full_screen, fades_off, sound_on, current_level};
   save_options(true);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include "app/app.h"
@@ -211,9 +212,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // sound off: the levels stay 0
         SettingsCase{"AsWritten", "3 4 0 1 0", "12", 12, 0, 0, 0},
-        // out of range: brought into range
-        SettingsCase{"OutOfRangeBroughtIntoRange", "12 -3 0 0 5", "45", 30, 1, 8 * 16, 0}),
+        // options outside the screen's ranges: as written, each acting as the game
+        // reads it (a sound on of 5 is on); a level beyond the table: the last
+        SettingsCase{"OutsideTheirRangesAsWritten", "12 -3 0 0 5", "45", 30, 5, 12 * 16, -3 * 16},
+        SettingsCase{"VolumesOfNineGiveLevelsOf144", "9 9 0 0 1", "1", 1, 1, 144, 144}),
     [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
+
+// Only a fades off of 1 turns the transitions off: one of 3 plays the game
+// frame for frame as 0 does.
+TEST(Program, AFadesOffOtherThanOneKeepsTheTransitions) {
+  const std::string script = "40 key return\n41 keyup return\n120 shot s.bmp\n130 end\n";
+  std::map<std::string, ProgramRun> runs;
+  std::map<std::string, std::string> shots;
+  for (const char* fades_off : {"0", "1", "3", "-2"}) {
+    TempMedia media;
+    media.write("opt.tll", std::string("5 8 0 ") + fades_off + " 1");
+    runs[fades_off] = run_program(media, script);
+    ASSERT_EQ(runs[fades_off].status, 0) << runs[fades_off].err;
+    shots[fades_off] = read_file_text(media.root() + "/s.bmp");
+  }
+  EXPECT_NE(runs["1"].trace_text, runs["0"].trace_text) << "1 skips the transitions";
+  for (const char* other : {"3", "-2"}) {
+    EXPECT_EQ(runs[other].trace_text, runs["0"].trace_text) << other;
+    EXPECT_TRUE(!shots["0"].empty() && shots[other] == shots["0"]) << other;
+  }
+}
 
 // `lag` frames of exactly one period: every frame ends on its deadline and so late.
 std::string lag_script(int lagged_frames, int last) {

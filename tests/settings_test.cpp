@@ -161,23 +161,36 @@ TEST_F(Settings, FilesThatAreNoRegularFilesAreReportedAndNotRead) {
   EXPECT_EQ(current_level, 5);
 }
 
-TEST_F(Settings, OptionsReadOverDefaultsAndBroughtIntoRange) {
-  struct Case { const char* text; Opts want; } cases[] = {
-      {nullptr, {5, 8, 0, 0, 1}},
-      {"", {5, 8, 0, 0, 1}},
-      {"3 4", {3, 4, 0, 0, 1}},
-      {"0 0 1 1 0", {0, 0, 1, 1, 0}},
-      {"7 x 1", {7, 8, 0, 0, 1}},        // stops at the first malformed value
-      {"junk", {5, 8, 0, 0, 1}},
-      {"9 -1 2 -3 7", {8, 0, 1, 0, 1}},  // volumes 0..8, switches 0 or 1
-      {"8 8 0 0 1 99", {8, 8, 0, 0, 1}},
-      {"-100 100", {0, 8, 0, 0, 1}},
+// Values outside the ranges the options screen keeps to are kept as written
+// (the game reads each as it stands: only a fades off of 1 turns the
+// transitions off); only those the game's arithmetic cannot hold are refused,
+// as a number too large for an int is: the rest keep their defaults.
+TEST_F(Settings, OptionsReadOverDefaultsAsWritten) {
+  struct Case { const char* text; Opts want; const char* message; } cases[] = {
+      {nullptr, {5, 8, 0, 0, 1}, ""},
+      {"", {5, 8, 0, 0, 1}, ""},
+      {"3 4", {3, 4, 0, 0, 1}, ""},
+      {"0 0 1 1 0", {0, 0, 1, 1, 0}, ""},
+      {"7 x 1", {7, 8, 0, 0, 1}, ""},        // stops at the first malformed value
+      {"junk", {5, 8, 0, 0, 1}, ""},
+      {"9 -1 2 3 7", {9, -1, 2, 3, 7}, ""},  // outside the screen's ranges: as written
+      {"8 8 0 0 1 99", {8, 8, 0, 0, 1}, ""},
+      {"-100 100", {-100, 100, 0, 0, 1}, ""},
+      // the largest the arithmetic holds: 16 times a volume, 1 minus a switch
+      {"134217727 -134217728 -2147483646 2147483647 -2147483648",
+       {134217727, -134217728, -2147483646, 2147483647, INT_MIN}, ""},
+      {"134217728 4", {5, 8, 0, 0, 1}, "opt.tll: number 1 out of range\n"},
+      {"3 -134217729 1", {3, 8, 0, 0, 1}, "opt.tll: number 2 out of range\n"},
+      {"3 4 -2147483647 1", {3, 4, 0, 0, 1}, "opt.tll: number 3 out of range\n"},
+      {"3 4 1 -2147483648 0", {3, 4, 1, 0, 1}, "opt.tll: number 4 out of range\n"},
   };
   for (const Case& c : cases) {
     unlink((folder + "opt.tll").c_str());
     if (c.text) write("opt.tll", c.text);
     music_volume = sfx_volume = full_screen = fades_off = sound_on = 42;
+    testing::internal::CaptureStderr();
     read_options();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << (c.text ? c.text : "");
     expect_options(c.want, c.text ? c.text : "(missing)");
   }
 }
