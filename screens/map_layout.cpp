@@ -41,8 +41,9 @@ MapRect map_tap_area(int width, int height, int scale, int scheme) {
 }
 
 const char* map_legend_line(int line, int lines, int scheme) {
-  static const char* const tap[2][2] = {{"Tap a level to play it, Back for the menu", ""},
-                                        {"Tap a level to play it", "Back: to the main menu"}};
+  static const char* const tap[2][2] = {
+      {"Tap a level to play it   Keys: L, Esc back   H hint   Y redo", ""},
+      {"Tap a level to play it, Back for the menu", "Keys: L, Esc back   H hint   Y redo"}};
   static const char* const keys[2][2] = {
       {"Return: play   L, Esc: back   H: hint   Y: redo", ""},
       {"Arrows: choose   Return: play   L, Esc: back", "In play: H hint, Y redo, U undo"}};

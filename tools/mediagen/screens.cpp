@@ -344,18 +344,18 @@ bool write_intro(const Profile& p, const std::string& dir) {
   else if (cells)
     cell_column(c, p, side);
   // The bottom edge: the tab that opens the level map where a stylus works,
-  // else a line with the keys that the help pages do not list.
+  // and a line with the keys that the help pages do not list.
   MapRect tab = map_tap_area(W, H, s, p.scheme);
-  int bottom = tab.w > 0 ? tab.y - 2 * s : H - 16 * s;
+  int keys_y = (tab.w > 0 ? tab.y - 2 * s : H) - 13 * s;
   if (tab.w > 0) {
     Box t = box_of(tab);
     plate(c, t, s);
     draw_text_centre(c, FACE_BOLD, 11 * s, (t.x0 + t.x1) / 2, t.y0 + 5 * s, "Level map",
                      style::gold(), s);
-  } else {
-    draw_text_centre(c, FACE_SANS, 8 * s, W / 2, H - 13 * s,
-                     "L: level map   H: hint   Y: redo   Esc: back", rgb(200, 210, 245), s);
   }
+  draw_text_centre(c, FACE_SANS, 8 * s, W / 2, keys_y,
+                   "L: level map   H: hint   Y: redo   Esc: back", rgb(200, 210, 245), s);
+  int bottom = keys_y - 3 * s;
   if (!upright) title_block(c, p, Box{0, panel.y1, W, bottom}, true);
   return save_jpeg(c, dir + "intro.jpg", JPEG_QUALITY);
 }
