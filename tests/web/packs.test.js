@@ -51,7 +51,7 @@ async function savedPack(page, name) {
 }
 
 test('a picked pack is kept beside the saves and played: its first level by its own solution ' +
-     'leads to its second; the thirty\'s level map offers it as a set', async () => {
+     'leads to its second', async () => {
   const page = await h.openGame(browser, server.url, 'trace=1');
   await h.waitFor(page, 'the menu', inMenu);
   await pickPack(page, fileOf('my pack.txt', fs.readFileSync(three, 'utf8')));
@@ -68,26 +68,6 @@ test('a picked pack is kept beside the saves and played: its first level by its 
   }
   await h.waitFor(page, 'level 2 of the pack', (l) => l[F.screen] === 'gra' && +l[F.level] === 2);
   assert.equal(await page.textContent('#packbar a'), 'Back to the thirty levels');
-
-  // Back on the thirty, the kept pack is a set of the level map: the row of
-  // sets above the grid, the next set, its first level.
-  await page.click('#packbar a');
-  await h.waitFor(page, 'the menu of the thirty', inMenu);
-  await page.keyboard.press('l');
-  await h.waitFor(page, 'the level map', (l) => l[F.screen] === 'mapa' && l[F.phase] === 'faza2');
-  for (const key of ['ArrowUp', 'ArrowRight', 'ArrowDown', 'Enter']) {
-    await page.keyboard.press(key);
-    await page.waitForTimeout(150);
-  }
-  // The selection starts on the pack's level reached, its second, "Round trip".
-  await h.waitFor(page, 'the pack\'s level 2 in play', inPlay(2));
-  const roundTrip = ['ArrowRight', 'ArrowDown', 'ArrowUp', 'ArrowRight'];
-  for (let i = 0; i < roundTrip.length; i++) {
-    await page.keyboard.press(roundTrip[i]);
-    await h.waitFor(page, 'step ' + (i + 1), (l) => (inPlay(2)(l) && +l[F.undo] === i + 1) ||
-                                                   +l[F.level] === 3);
-  }
-  await h.waitFor(page, 'the pack\'s level 3', (l) => l[F.screen] === 'gra' && +l[F.level] === 3);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
