@@ -24,14 +24,6 @@ void switch_sound() {
     silence_audio();
 }
 
-enum { LAYOUT_SHORT, LAYOUT_NORMAL, LAYOUT_TALL };
-
-static int layout() {
-  if (screen_height == 240 * ui_scale) return LAYOUT_SHORT;
-  if (screen_height == 600) return LAYOUT_TALL;
-  return LAYOUT_NORMAL;
-}
-
 // Prints a button and tells whether the click point is on it. A negative x means
 // right-aligned, ending at the screen's right edge.
 static bool button(Font& font, const char* text, int x, int y, int highlight) {
@@ -54,31 +46,12 @@ static void ask(const char* phase) {
 static bool may_undo() { return undo_count > 0 && move_direction == 0; }
 
 int ingame_buttons(IngameButton out[INGAME_BUTTONS_MAX]) {
-  if (control_scheme == 2) return 0;
-  const int s = ui_scale;
-  const int kind = layout();
-  int n = 0;
-  auto add = [&](Font* font, const char* text, int x, int y, int right, int highlight, int action) {
-    out[n++] = IngameButton{font, text, x, y, right, highlight, action};
-  };
-  // A negative x: right-aligned, ending at `right` (0: the screen's right edge).
-  if (kind == LAYOUT_SHORT) add(&verdana10, "Restart", s, s, 0, 1, BUTTON_RESTART);
-  else if (kind == LAYOUT_NORMAL) add(&verdana10, "Restart", s, 241 * s, 0, 0, BUTTON_RESTART);
-  else add(&verdana10, "Restart", 310 * s, 10 * s, 0, 0, BUTTON_RESTART);
-  if (kind == LAYOUT_NORMAL) add(&verdana10, "Save&Quit", -1, 241 * s, 0, 0, BUTTON_SAVE_QUIT);
-  else if (kind == LAYOUT_TALL) add(&verdana10, "Save&Quit", 310 * s, 30 * s, 0, 0, BUTTON_SAVE_QUIT);
-  if (control_scheme == 1) {
-    add(&verdana7, "_", -1, s, 228 * s, 1, BUTTON_MINIMIZE);
-    add(&verdana7, "X", -1, s, 0, 1, BUTTON_QUIT);
-  }
-  if (kind == LAYOUT_SHORT) add(&verdana10, "Undo", s, 225 * s, 0, 1, BUTTON_UNDO);
-  else if (kind == LAYOUT_NORMAL) add(&verdana10, "Undo", s, 305 * s, 0, 0, BUTTON_UNDO);
-  else add(&verdana10, "Undo", 310 * s, 50 * s, 0, 0, BUTTON_UNDO);
-  if (control_scheme == 1 || control_scheme == 4) {
-    const char* text = sound_on == 1 ? "Sound On" : "Sound Off";
-    if (kind == LAYOUT_SHORT) add(&verdana10, text, -1, 225 * s, 0, 1, BUTTON_SOUND);
-    else if (kind == LAYOUT_NORMAL) add(&verdana10, text, -1, 305 * s, 0, 0, BUTTON_SOUND);
-    else add(&verdana10, text, 310 * s, 70 * s, 0, 0, BUTTON_SOUND);
+  ButtonPlace places[INGAME_BUTTONS_MAX];
+  int n = ingame_button_places(screen_height, ui_scale, control_scheme, sound_on == 1, places);
+  for (int i = 0; i < n; i++) {
+    const ButtonPlace& p = places[i];
+    Font* font = p.font == BUTTON_FONT_VERDANA7 ? &verdana7 : &verdana10;
+    out[i] = IngameButton{font, p.text, p.x, p.y, p.right, p.highlight, p.action};
   }
   return n;
 }
@@ -176,20 +149,21 @@ void are_you_sure(int kind) {
 
   const char* lines[5] = {kind == 1 ? "Restart level" : "Save & Quit", "ARE YOU SURE???", " ",
                           "/", " "};
+  const QuestionRows rows = ingame_question_rows(s);
   for (int i = 0; i < 5; i++) {
     verdana12.highlight = 0;
     verdana12.x = 0;
-    verdana12.y = (float)((80 + 22 * i) * s);
+    verdana12.y = (float)(rows.top + rows.step * i);
     verdana12.print_line(lines[i], ALIGN_CENTER, 0, 0);
   }
 
-  int yes_x = screen_height == 600 ? 155 * s : screen_height == 220 ? 82 * s : 72 * s;
-  const int line_y = 146 * s;
+  int yes_x = question_yes_x(screen_height, s);
+  const int line_y = rows.answers_y;
   if (button(verdana12, "YES", yes_x, line_y, menu_cursor == 0 ? 1 : 0)) {
     play_sfx(SFX_CLICK, 1);
     menu_cursor = 10;
   }
-  if (button(verdana12, "NO", yes_x + 64 * s, line_y, menu_cursor == 1 ? 1 : 0)) {
+  if (button(verdana12, "NO", yes_x + question_no_offset(s), line_y, menu_cursor == 1 ? 1 : 0)) {
     play_sfx(SFX_CLICK, 1);
     menu_cursor = 11;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // In-game buttons, shortcut keys and the "ARE YOU SURE???" question.
 #pragma once
+#include "game/ingame_layout.h"
 
 extern int menu_cursor;   // shared by every menu; a chosen entry is marked by +10
 
@@ -9,8 +10,7 @@ void ingame_menu();
 // The in-game buttons of the current layout and control scheme, in the order
 // they are printed and tested; a tap is on a button when its font's hit box,
 // right after printing it, holds the click point.
-enum { BUTTON_RESTART, BUTTON_SAVE_QUIT, BUTTON_MINIMIZE, BUTTON_QUIT, BUTTON_UNDO, BUTTON_SOUND };
-enum { INGAME_BUTTONS_MAX = 6 };
+// Their places are ingame_button_places (game/ingame_layout.h).
 class Font;
 struct IngameButton {
   Font* font;

@@ -9,6 +9,7 @@
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "game/hint.h"
+#include "game/ingame_layout.h"
 #include "game/motion.h"
 #include "game/records.h"
 #include "gfx/fade.h"
@@ -23,10 +24,7 @@
 
 int board_origin_x, board_origin_y;
 
-void place_board() {
-  board_origin_x = board_origin_y = 0;
-  if (screen_height == 600) board_origin_x = board_origin_y = 60;
-}
+void place_board() { board_origin_x = board_origin_y = board_origin_for(screen_height); }
 
 int level_table[11][11][31];
 Board board;

@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/front_layout.h"
 #include "screens/screens.h"
 
 int wait_frames;
@@ -18,12 +19,13 @@ int wait_frames;
 void draw_credits() {
   const char* const lines[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design",
                                 "BY", author_name, " ", author_web_address};
-  verdana12.x = (float)((screen_height == 600 ? 80 : 36) * ui_scale);
-  verdana12.y = (float)(20 * ui_scale);
+  LineColumn column = credits_column(screen_height, ui_scale);
+  verdana12.x = (float)column.x;
+  verdana12.y = (float)column.y;
   for (const char* line : lines) {
     verdana12.highlight = 0;
     verdana12.print_line(line, ALIGN_LEFT, 0, 0);
-    verdana12.y += (float)(22 * ui_scale);
+    verdana12.y += (float)column.step;
   }
 }
 

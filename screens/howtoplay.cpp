@@ -9,6 +9,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/front_layout.h"
 #include "screens/screens.h"
 
 static const char* const rules_page_1 =
@@ -42,21 +43,20 @@ static const char* key_list() {
 }
 
 void draw_help_page(int n) {
-  int s = ui_scale;
-  bool tall = screen_height == 600;
+  HelpLayout l = help_layout(screen_height, ui_scale);
   verdana7.highlight = 0;
   if (n == 1 || n == 2) {
-    verdana7.y = (float)((tall ? 40 : 4) * s);
-    verdana7.print_wrapped(n == 1 ? rules_page_1 : rules_page_2, 12 * s, ALIGN_JUSTIFY,
-                           (tall ? 80 : 30) * s, (tall ? 310 : 180) * s);
+    verdana7.y = (float)l.top;
+    verdana7.print_wrapped(n == 1 ? rules_page_1 : rules_page_2, l.line, ALIGN_JUSTIFY, l.left,
+                           l.right);
   } else if (const char* keys = key_list()) {
-    verdana7.x = (float)((tall ? 80 : 30) * s);
-    verdana7.y = (float)((tall ? 40 : 4) * s);
-    verdana7.print_wrapped(keys, 12 * s, ALIGN_LEFT, 0, 0);
+    verdana7.x = (float)l.left;
+    verdana7.y = (float)l.top;
+    verdana7.print_wrapped(keys, l.line, ALIGN_LEFT, 0, 0);
   }
-  verdana7.y = (float)(180 * s);
+  verdana7.y = (float)l.footer_y[0];
   verdana7.print_line("Click on the screen or press any", ALIGN_CENTER, 0, 0);
-  verdana7.y = (float)(192 * s);
+  verdana7.y = (float)l.footer_y[1];
   verdana7.print_line("button key to continue", ALIGN_CENTER, 0, 0);
 }
 

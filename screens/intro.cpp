@@ -7,6 +7,7 @@
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
+#include "game/ingame_layout.h"
 #include "game/ingame_menu.h"
 #include "game/level.h"
 #include "gfx/fade.h"
@@ -14,6 +15,7 @@
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/screens.h"
+#include "screens/front_layout.h"
 #include "screens/level_map.h"
 
 static const char* const menu_entries[6] = {
@@ -68,8 +70,9 @@ void draw_main_menu() {
     menu_cursor += 10;
     input_handled();
   }
-  verdana12.x = (float)((screen_height == 600 ? 80 : 40) * ui_scale);
-  verdana12.y = (float)(20 * ui_scale);
+  LineColumn column = main_menu_column(screen_height, ui_scale);
+  verdana12.x = (float)column.x;
+  verdana12.y = (float)column.y;
   for (int k = 0; k < 6; k++) {
     verdana12.highlight = k == menu_cursor ? 1 : 0;
     verdana12.print_line(menu_entries[k], ALIGN_LEFT, 0, 0);
@@ -77,7 +80,7 @@ void draw_main_menu() {
       click_sound();
       menu_cursor = k + 10;
     }
-    verdana12.y += (float)(30 * ui_scale);
+    verdana12.y += (float)column.step;
   }
   act_on_menu_choice();
 }
@@ -107,25 +110,24 @@ void draw_new_game_question() {
     menu_cursor = 11;
   }
 
-  verdana12.x = (float)(36 * ui_scale);
-  verdana12.y = (float)(30 * ui_scale);
+  LineColumn column = new_game_question_column(ui_scale);
+  verdana12.x = (float)column.x;
+  verdana12.y = (float)column.y;
   for (const char* line : question_lines) {
     verdana12.highlight = 0;
     verdana12.print_line(line, ALIGN_CENTER, 0, 0);
-    verdana12.y += (float)(22 * ui_scale);
+    verdana12.y += (float)column.step;
   }
 
-  verdana12.y = (float)(96 * ui_scale);
-  verdana12.x = (float)(72 * ui_scale);
-  if (screen_height == 600) verdana12.x = (float)(155 * ui_scale);
-  if (screen_height == 220) verdana12.x = (float)(82 * ui_scale);
+  verdana12.y = (float)new_game_answers_y(ui_scale);
+  verdana12.x = (float)question_yes_x(screen_height, ui_scale);
   verdana12.highlight = menu_cursor == 0 ? 1 : 0;
   verdana12.print_line("YES", ALIGN_LEFT, 0, 0);
   if (verdana12.hit(input.click_x, input.click_y)) {
     click_sound();
     menu_cursor = 10;
   }
-  verdana12.x += (float)(64 * ui_scale);
+  verdana12.x += (float)question_no_offset(ui_scale);
   verdana12.highlight = menu_cursor == 1 ? 1 : 0;
   verdana12.print_line("NO", ALIGN_LEFT, 0, 0);
   if (verdana12.hit(input.click_x, input.click_y)) {

@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
+#include "screens/front_layout.h"
 #include "screens/screens.h"
 
 static void click_sound() { play_sfx(SFX_CLICK, 1); }
@@ -38,16 +39,13 @@ static void leave_options() {
 static bool clicked(Font& font) { return font.hit(input.click_x, input.click_y); }
 
 static void draw_third_value() {
-  int s = ui_scale;
-  if (tall_display()) {
-    verdana10.x = (float)(168 * s);
-    verdana10.y = (float)(70 * s);
+  OptionsLayout l = options_layout(screen_height, ui_scale);
+  verdana10.x = (float)l.third_value_x;
+  verdana10.y = (float)(l.top + 2 * l.row);
+  if (tall_display())
     verdana10.print_line(full_screen == 1 ? "YES" : "NO", ALIGN_LEFT, 0, 0);
-  } else {
-    verdana10.x = (float)(130 * s);
-    verdana10.y = (float)(70 * s);
+  else
     verdana10.print_line(fades_off == 0 ? "YES" : "NO", ALIGN_LEFT, 0, 0);
-  }
   if (clicked(verdana10)) {
     toggle_third_option();
     input_handled();
@@ -103,7 +101,7 @@ static void handle_option_keys() {
 
 // "<", the volume, ">" on the row at pen y `row_y`; the pen x stands on the "<" column.
 static void draw_volume_row(int* volume, int row_y) {
-  int s = ui_scale;
+  OptionsLayout l = options_layout(screen_height, ui_scale);
   verdana10.y = (float)row_y;
   verdana10.print_line("<", ALIGN_LEFT, 0, 0);
   if (clicked(verdana10) && *volume > 0) {
@@ -111,10 +109,10 @@ static void draw_volume_row(int* volume, int row_y) {
     (*volume)--;
     input_handled();
   }
-  verdana10.x += (float)(22 * s);
+  verdana10.x += (float)l.number_step;
   format_number(*volume);
   verdana10.print_line(number_text, ALIGN_LEFT, 0, 0);
-  verdana10.x += (float)(18 * s);
+  verdana10.x += (float)l.more_step;
   verdana10.print_line(">", ALIGN_LEFT, 0, 0);
   if (clicked(verdana10) && *volume < 8) {
     click_sound();
@@ -124,24 +122,23 @@ static void draw_volume_row(int* volume, int row_y) {
 }
 
 void draw_options() {
-  int s = ui_scale;
-  int left = (tall_display() ? 80 : 36) * s;
+  OptionsLayout l = options_layout(screen_height, ui_scale);
   const char* labels[3] = {"Music Vol:", "Sfx Vol:",
                            tall_display() ? "FullScreen:" : "Fade effects"};
 
   verdana10.highlight = 0;
   draw_third_value();
-  verdana10.x = (float)left;
-  verdana10.y = (float)(30 * s);
+  verdana10.x = (float)l.left;
+  verdana10.y = (float)l.top;
   handle_option_keys();
 
   for (int k = 0; k < 3; k++) {
     verdana10.highlight = menu_cursor - 1 == k ? 1 : 0;
     verdana10.print_line(labels[k], ALIGN_LEFT, 0, 0);
-    verdana10.y += (float)(20 * s);
+    verdana10.y += (float)l.row;
   }
   if (tall_display()) {
-    verdana10.y -= (float)(20 * s);
+    verdana10.y -= (float)l.row;
     if (clicked(verdana10)) {
       toggle_full_screen();
       input_handled();
@@ -149,14 +146,14 @@ void draw_options() {
   }
 
   verdana10.highlight = menu_cursor == 1 ? 1 : 0;
-  verdana10.x += (float)(72 * s);
-  draw_volume_row(&music_volume, 30 * s);
+  verdana10.x = (float)l.volume_x;
+  draw_volume_row(&music_volume, l.top);
   verdana10.highlight = menu_cursor == 2 ? 1 : 0;
-  verdana10.x -= (float)(40 * s);
-  draw_volume_row(&sfx_volume, 50 * s);
+  verdana10.x = (float)l.volume_x;
+  draw_volume_row(&sfx_volume, l.top + l.row);
 
-  verdana12.x = (float)left;
-  verdana12.y = (float)(170 * s);
+  verdana12.x = (float)l.left;
+  verdana12.y = (float)l.exit_y;
   verdana12.highlight = menu_cursor == 4 ? 1 : 0;
   verdana12.print_line("Exit", ALIGN_LEFT, 0, 0);
   if (clicked(verdana12)) {

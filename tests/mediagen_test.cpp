@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ingame_layout.h"
 #include "gfx/font.h"
 #include "res/archive.h"
+#include "screens/front_layout.h"
 #include "tests/support/program.h"
 #include "tools/common/level_design.h"
 
@@ -427,16 +429,19 @@ TEST_P(MediaGenerator, BackgroundsAreDarkWhereTextsArePrinted) {
   };
   std::vector<Text> texts;
   const char* menu[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
-  for (int k = 0; k < 6; k++) texts.push_back({"intro.jpg", &v12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]});
-  texts.push_back({"intro.jpg", &v7, -1, 180 * s, "Click on the screen or press any"});
-  texts.push_back({"intro.jpg", &v7, -1, 192 * s, "button key to continue"});
-  texts.push_back({"intro.jpg", &v12, (tall ? 80 : 36) * s, 20 * s + 7 * 22 * s, "quindle.example.org"});
-  texts.push_back({"intro.jpg", &v10, (tall ? 80 : 36) * s, 70 * s, tall ? "FullScreen:" : "Fade effects"});
+  const LineColumn m = main_menu_column(p.h, s), c = credits_column(p.h, s);
+  const HelpLayout h = help_layout(p.h, s);
+  const OptionsLayout o = options_layout(p.h, s);
+  for (int k = 0; k < 6; k++) texts.push_back({"intro.jpg", &v12, m.x, m.y + k * m.step, menu[k]});
+  texts.push_back({"intro.jpg", &v7, -1, h.footer_y[0], "Click on the screen or press any"});
+  texts.push_back({"intro.jpg", &v7, -1, h.footer_y[1], "button key to continue"});
+  texts.push_back({"intro.jpg", &v12, c.x, c.y + 7 * c.step, "quindle.example.org"});
+  texts.push_back({"intro.jpg", &v10, o.left, o.top + 2 * o.row, tall ? "FullScreen:" : "Fade effects"});
   texts.push_back({"areyou.jpg", &v12, -1, 80 * s, "Restart level"});
   texts.push_back({"areyou.jpg", &v12, -1, 102 * s, "ARE YOU SURE???"});
-  int yes = (tall ? 155 : p.h == 220 ? 82 : 72) * s;
+  int yes = question_yes_x(p.h, s);
   texts.push_back({"areyou.jpg", &v12, yes, 146 * s, "YES"});
-  texts.push_back({"areyou.jpg", &v12, yes + 64 * s, 146 * s, "NO"});
+  texts.push_back({"areyou.jpg", &v12, yes + question_no_offset(s), 146 * s, "NO"});
   if (p.scheme != 2) {
     if (tall) {
       texts.push_back({"gra.jpg", &v10, 310 * s, 10 * s, "Restart"});
@@ -658,21 +663,22 @@ TEST_P(MediaGenerator, TextsOnOneRowStandApart) {
   ASSERT_EQ(generate(t, p.name, true).status, 0);
   LoadedFont v10(t.dir(), "verdana10", 4 * s, 16 * s), v12(t.dir(), "verdana12", 5 * s, 19 * s);
   ASSERT_TRUE(v10.sheet && v12.sheet);
-  const int X = (tall ? 80 : 36) * s;
+  const OptionsLayout o = options_layout(p.h, s);
+  const int X = o.left;
   struct Pair {
     const char* label;
     int value_x;
     const char* value;
-  } rows[] = {{"Music Vol:", X + 72 * s, "<"},
-              {"Sfx Vol:", X + 72 * s, "<"},
-              {tall ? "FullScreen:" : "Fade effects", (tall ? 168 : 130) * s, "YES"}};
+  } rows[] = {{"Music Vol:", o.volume_x, "<"},
+              {"Sfx Vol:", o.volume_x, "<"},
+              {tall ? "FullScreen:" : "Fade effects", o.third_value_x, "YES"}};
   for (const Pair& r : rows)
     for (int lit = 0; lit < 2; lit++) {
       Ink a = v10.ink(X, 0, r.label, lit), b = v10.ink(r.value_x, 0, r.value, lit);
       EXPECT_GE(b.x0 - a.x1, 4 * s) << r.label << (lit ? " (highlighted)" : "");
     }
-  const int yes_x = (tall ? 155 : p.h == 220 ? 82 : 72) * s;
-  Ink yes = v12.ink(yes_x, 0, "YES", 1), no = v12.ink(yes_x + 64 * s, 0, "NO", 0);
+  const int yes_x = question_yes_x(p.h, s);
+  Ink yes = v12.ink(yes_x, 0, "YES", 1), no = v12.ink(yes_x + question_no_offset(s), 0, "NO", 0);
   Ink slash = v12.ink((p.w - v12.font.text_width("/")) / 2, 0, "/", 0);
   int left = slash.x0 - yes.x1, right = no.x0 - slash.x1;
   EXPECT_GE(left, 3 * s);

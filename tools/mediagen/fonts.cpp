@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gfx/font.h"
+#include "screens/front_layout.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
@@ -122,12 +123,12 @@ Ink ink_of(Face face, int px, const std::string& chars) {
 // The options screen's labels end at least 3 x scale before "<" (72 x scale
 // after them) and before the third row's value.
 bool options_labels_fit(const Profile& p) {
-  int s = p.scale, X = p.options_x(), room = 3 * s;
-  int third = p.tall() ? 168 * s : 130 * s;
+  OptionsLayout o = options_layout(p.h, p.scale);
+  int room = 3 * p.scale, X = o.left, volume = o.volume_x - o.left;
   const char* third_label = p.tall() ? "FullScreen:" : "Fade effects";
-  return game_text_width(FONT_VERDANA10, "Music Vol:") + room <= 72 * s &&
-         game_text_width(FONT_VERDANA10, "Sfx Vol:") + room <= 72 * s &&
-         X + game_text_width(FONT_VERDANA10, third_label) + room <= third;
+  return game_text_width(FONT_VERDANA10, "Music Vol:") + room <= volume &&
+         game_text_width(FONT_VERDANA10, "Sfx Vol:") + room <= volume &&
+         X + game_text_width(FONT_VERDANA10, third_label) + room <= o.third_value_x;
 }
 }  // namespace
 
@@ -216,7 +217,8 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     for (;;) {
       place();
       if (f == FONT_VERDANA7 && px > 7 * s) {
-        int span = p.tall() ? 230 * s : 150 * s, most = p.tall() ? 11 : 14;
+        HelpLayout h = help_layout(p.h, s);
+        int span = h.right - h.left, most = p.tall() ? 11 : 14;
         if (game_wrapped_lines(GameFont(f), help_page1, span) > most ||
             game_wrapped_lines(GameFont(f), help_page2, span) > most) {
           px--;
@@ -231,7 +233,7 @@ bool write_fonts(const Profile& p, const std::string& dir) {
     }
     if (f == FONT_VERDANA12) {
       int yes_end = p.yes_x() + game_text_width(GameFont(f), "YES");
-      int want = (yes_end + p.yes_x() + 64 * s) / 2;  // the middle of the gap
+      int want = (yes_end + p.no_x()) / 2;  // the middle of the gap
       int k = int(sh.chars.find('/'));
       int w = sh.rect[k * 4 + 2], ink = ink_x[k] - sh.rect[k * 4];
       int ink_w = glyphs[k].mask.w;

@@ -3,6 +3,7 @@
 // follow from it.
 #pragma once
 #include <string>
+#include "game/ingame_layout.h"
 
 struct Profile {
   std::string name;
@@ -10,13 +11,12 @@ struct Profile {
   // A short screen is no taller than the board; a tall one is 600 high.
   bool short_screen() const { return h == 240 * scale; }
   bool tall() const { return h == 600; }
-  int board_x() const { return tall() ? 60 : 0; }
-  int board_y() const { return tall() ? 60 : 0; }
+  int board_x() const { return board_origin_for(h); }
+  int board_y() const { return board_origin_for(h); }
   int cell() const { return 24 * scale; }
-  // Where the questions print "YES" ("NO" stands 64 x scale further right).
-  int yes_x() const { return (h == 600 ? 155 : h == 220 ? 82 : 72) * scale; }
-  // The left edge of the options' labels.
-  int options_x() const { return (tall() ? 80 : 36) * scale; }
+  // Where the questions print "YES" and "NO".
+  int yes_x() const { return question_yes_x(h, scale); }
+  int no_x() const { return yes_x() + question_no_offset(scale); }
 };
 
 // "4 2 480 640" or a profile name listed in the profiles file; false with a

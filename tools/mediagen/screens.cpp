@@ -16,6 +16,7 @@
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
 #include "tools/mediagen/texts.h"
+#include "screens/front_layout.h"
 #include "screens/map_layout.h"
 
 namespace {
@@ -210,36 +211,39 @@ FrontEndTexts front_end_texts(const Profile& p) {
   std::vector<Box>& b = t.lines;
   // Main menu.
   const char* menu[6] = {"New game", "Continue", "How to play", "Options", "Credits", "Exit"};
-  for (int k = 0; k < 6; k++)
-    b.push_back(text_left(FONT_VERDANA12, (tall ? 80 : 40) * s, 20 * s + k * 30 * s, menu[k]));
+  LineColumn m = main_menu_column(p.h, s);
+  for (int k = 0; k < 6; k++) b.push_back(text_left(FONT_VERDANA12, m.x, m.y + k * m.step, menu[k]));
   // New game question.
   const char* q[7] = {" ", "ARE YOU SURE???", " ", "/", " ", "Your saved game", "will be lost."};
-  for (int k = 0; k < 7; k++) b.push_back(text_centre(p, FONT_VERDANA12, 30 * s + k * 22 * s, q[k]));
-  b.push_back(text_left(FONT_VERDANA12, p.yes_x(), 96 * s, "YES"));
-  b.push_back(text_left(FONT_VERDANA12, p.yes_x() + 64 * s, 96 * s, "NO"));
+  LineColumn n = new_game_question_column(s);
+  for (int k = 0; k < 7; k++) b.push_back(text_centre(p, FONT_VERDANA12, n.y + k * n.step, q[k]));
+  b.push_back(text_left(FONT_VERDANA12, p.yes_x(), new_game_answers_y(s), "YES"));
+  b.push_back(text_left(FONT_VERDANA12, p.no_x(), new_game_answers_y(s), "NO"));
   // Credits.
   const char* cr[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design", "BY",
                        "The Quindle Team", " ", "quindle.example.org"};
-  for (int k = 0; k < 8; k++)
-    b.push_back(text_left(FONT_VERDANA12, (tall ? 80 : 36) * s, 20 * s + k * 22 * s, cr[k]));
+  LineColumn c = credits_column(p.h, s);
+  for (int k = 0; k < 8; k++) b.push_back(text_left(FONT_VERDANA12, c.x, c.y + k * c.step, cr[k]));
   // Options.
-  int X = (tall ? 80 : 36) * s;
-  b.push_back(text_left(FONT_VERDANA10, X, 30 * s, tall ? "FullScreen:" : "Fade effects"));
-  b.push_back(text_left(FONT_VERDANA10, X, 50 * s, "Music Vol:"));
-  b.push_back(text_left(FONT_VERDANA10, X + 112 * s, 50 * s, ">"));
-  b.push_back(text_left(FONT_VERDANA10, tall ? 168 * s : 130 * s, 70 * s, "YES"));
-  b.push_back(text_left(FONT_VERDANA12, X, 170 * s, "Exit"));
+  OptionsLayout o = options_layout(p.h, s);
+  int X = o.left, more_x = o.volume_x + o.number_step + o.more_step;
+  b.push_back(text_left(FONT_VERDANA10, X, o.top, tall ? "FullScreen:" : "Fade effects"));
+  b.push_back(text_left(FONT_VERDANA10, X, o.top + o.row, "Music Vol:"));
+  b.push_back(text_left(FONT_VERDANA10, more_x, o.top + o.row, ">"));
+  b.push_back(text_left(FONT_VERDANA10, o.third_value_x, o.top + 2 * o.row, "YES"));
+  b.push_back(text_left(FONT_VERDANA12, X, o.exit_y, "Exit"));
   // Help pages and footer.
-  int left = (tall ? 80 : 30) * s, right = (tall ? 310 : 180) * s, top = (tall ? 40 : 4) * s;
+  HelpLayout h = help_layout(p.h, s);
+  int left = h.left, right = h.right, top = h.top;
   int lines = std::max(game_wrapped_lines(FONT_VERDANA7, help_page1, right - left),
                        game_wrapped_lines(FONT_VERDANA7, help_page2, right - left));
-  b.push_back(Box{left, top, right, top + (lines - 1) * 12 * s + 11 * s});
+  b.push_back(Box{left, top, right, top + (lines - 1) * h.line + 11 * s});
   const char* keys[6] = {"Keys:", "----------------", "Hard2 - minimize game",
                          "9 - sound off", "Q - save&quit", "0 - undo move"};
-  for (int k = 0; k < 6; k++) b.push_back(text_left(FONT_VERDANA7, left, top + k * 12 * s, keys[k]));
+  for (int k = 0; k < 6; k++) b.push_back(text_left(FONT_VERDANA7, left, top + k * h.line, keys[k]));
   t.footer = none();
-  add(t.footer, text_centre(p, FONT_VERDANA7, 180 * s, "Click on the screen or press any"));
-  add(t.footer, text_centre(p, FONT_VERDANA7, 192 * s, "button key to continue"));
+  add(t.footer, text_centre(p, FONT_VERDANA7, h.footer_y[0], "Click on the screen or press any"));
+  add(t.footer, text_centre(p, FONT_VERDANA7, h.footer_y[1], "button key to continue"));
   return t;
 }
 
@@ -485,35 +489,19 @@ bool write_game_background(const Profile& p, const std::string& dir) {
   // The pad's keys stand at their hit rectangles in every layout; where those
   // fall under the board (600 high) the board covers them.
   if (p.scheme == 1 && (p.tall() || p.short_screen())) direction_pad(c, p);
-  // The buttons of the in-game menu, where the game prints them.
-  std::vector<Box> buttons, board_tabs;
-  if (p.scheme != 2) {
-    if (p.short_screen()) {
-      buttons.push_back(text_left(FONT_VERDANA10, s, s, "Restart"));
-      buttons.push_back(text_left(FONT_VERDANA10, s, 225 * s, "Undo"));
-
-    } else if (p.tall()) {
-      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 10 * s, "Restart"));
-      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 30 * s, "Save&Quit"));
-      buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 50 * s, "Undo"));
-    } else {
-      buttons.push_back(text_left(FONT_VERDANA10, s, 241 * s, "Restart"));
-      buttons.push_back(text_right(FONT_VERDANA10, W, 241 * s, "Save&Quit"));
-      buttons.push_back(text_left(FONT_VERDANA10, s, 305 * s, "Undo"));
-    }
-    if (p.scheme == 1 || p.scheme == 4) {
-      if (p.tall())
-        buttons.push_back(text_left(FONT_VERDANA10, 310 * s, 70 * s, "Sound Off"));
-      else
-        buttons.push_back(
-            text_right(FONT_VERDANA10, W, (p.short_screen() ? 225 : 305) * s, "Sound Off"));
-    }
-  }
-  // The minimise and close buttons of the hardware-button devices.
-  std::vector<Box> small;
-  if (p.scheme == 1) {
-    small.push_back(text_right(FONT_VERDANA7, 228 * s, s, "_"));
-    small.push_back(text_right(FONT_VERDANA7, W, s, "X"));
+  // The buttons of the in-game menu, where the game prints them ("Sound Off",
+  // the wider of the sound button's texts); the minimise and close buttons of
+  // the hardware-button devices are the small ones.
+  std::vector<Box> buttons, board_tabs, small;
+  ButtonPlace places[INGAME_BUTTONS_MAX];
+  int places_n = ingame_button_places(p.h, s, p.scheme, false, places);
+  for (int i = 0; i < places_n; i++) {
+    const ButtonPlace& b = places[i];
+    bool is_small = b.font == BUTTON_FONT_VERDANA7;
+    GameFont f = is_small ? FONT_VERDANA7 : FONT_VERDANA10;
+    Box box = b.x < 0 ? text_right(f, b.right ? b.right : W, b.y, b.text)
+                      : text_left(f, b.x, b.y, b.text);
+    (is_small ? small : buttons).push_back(box);
   }
   if (p.tall()) {
     plate(c, Box{bx - 4 * s, by - 4 * s, bx + B + 4 * s, by + B + 4 * s}, s, 0.95f);
@@ -596,12 +584,13 @@ bool write_question(const Profile& p, const std::string& dir) {
   backdrop(c, p, 23);
   Box b = none();
   const char* lines[4] = {"Restart level", "Save & Quit", "ARE YOU SURE???", "/"};
-  add(b, text_centre(p, FONT_VERDANA12, 80 * s, lines[0]));
-  add(b, text_centre(p, FONT_VERDANA12, 80 * s, lines[1]));
-  add(b, text_centre(p, FONT_VERDANA12, 102 * s, lines[2]));
-  add(b, text_centre(p, FONT_VERDANA12, 146 * s, lines[3]));
-  add(b, text_left(FONT_VERDANA12, p.yes_x(), 146 * s, "YES"));
-  add(b, text_left(FONT_VERDANA12, p.yes_x() + 64 * s, 146 * s, "NO"));
+  const QuestionRows r = ingame_question_rows(s);
+  add(b, text_centre(p, FONT_VERDANA12, r.top, lines[0]));
+  add(b, text_centre(p, FONT_VERDANA12, r.top, lines[1]));
+  add(b, text_centre(p, FONT_VERDANA12, r.top + r.step, lines[2]));
+  add(b, text_centre(p, FONT_VERDANA12, r.answers_y, lines[3]));
+  add(b, text_left(FONT_VERDANA12, p.yes_x(), r.answers_y, "YES"));
+  add(b, text_left(FONT_VERDANA12, p.no_x(), r.answers_y, "NO"));
   Box pl = clip(pad(b, 12 * s), p.w, p.h);
   plate(c, pl, s);
   // A big question mark above the plate where it fits.
