@@ -249,6 +249,7 @@ static bool main_loop_frame() {
   if (app_in_front(window_state())) restore_after_minimize();
   if (!suspended) run_screen_handler();
   frame_finished();
+  tell_page_screen(current_screen);
   update_window_title();
   frame_times_end(script_frame);
   script_after_handler(script_frame);

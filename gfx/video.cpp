@@ -61,7 +61,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
   speaker.open(22050, 16, true, 1, 16);
   // On purpose, as the hand-held's video start did: a second opening beside
   // the gamepad's own (platform/pad).
-  if (SDL_NumJoysticks() > 0 && SDL_JoystickOpen(0) == nullptr)
+  if (joysticks() > 0 && SDL_JoystickOpen(0) == nullptr)
     fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
 
   // Without video SDL knows no display: the mode then takes the depth SDL

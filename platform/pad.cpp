@@ -1,5 +1,6 @@
 #include "platform/pad.h"
 #include <cstdio>
+#include "platform/target.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ int arrow_changes(int before, int after, PadKey out[4]) {
 }  // namespace
 
 void open_gamepad() {
+  if (pad) return;
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return;
-  if (SDL_NumJoysticks() < 1) {
+  if (joysticks() < 1) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return;
   }

@@ -21,7 +21,8 @@ struct PadKey {
   bool down;
 };
 
-// Opens the first joystick when one is plugged in; without one nothing changes.
+// Opens the first joystick when one is plugged in; without one nothing changes,
+// and a pad already open stays as it is.
 void open_gamepad();
 // The key changes (at most four) a joystick event makes: releases first, then
 // presses. Only the first joystick, its first hat and its stick's two axes count.

@@ -11,8 +11,13 @@
 Uint8 window_state();
 
 // SDL_WM_IconifyWindow. A page cannot be minimised (the browser's SDL throws):
-// there it does nothing.
+// there the page pauses the game instead, until the player taps or presses a
+// key, and window_state reports it inactive meanwhile.
 void iconify_window();
+
+// Whether "Exit" may end the program. A page has no window to close and would
+// be left black: there Exit goes back to the intro.
+bool can_end_program();
 
 // Whether a surface's pixels may be touched only between SDL_LockSurface and
 // SDL_UnlockSurface. In the browser every surface is a canvas whose pixels a
@@ -59,8 +64,18 @@ SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed);
 // pacer's wait is over, and this returns at once.
 void run_main_loop(bool (*frame)(), void (*finish)());
 
-// Called after the game has replaced a save file: in the browser the save
-// folder is copied to IndexedDB, so the file survives a reload.
+// SDL_NumJoysticks. The browser's SDL counts the empty places of the
+// browser's list as pads too: there only a real pad in the first place counts.
+int joysticks();
+
+// Tells the page the screen shown (the browser's swipes move the piece only
+// in play); nothing on the desktop.
+void tell_page_screen(const char* screen);
+
+// Called after the game has replaced a save file: in the browser the page
+// copies the save folder to IndexedDB (keeping the higher level reached when
+// another tab got further), so the file survives a reload; when it cannot,
+// the page says so.
 void save_written();
 
 // Called when the program ends before its first frame (an option or a file it

@@ -13,6 +13,7 @@
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
+#include "platform/target.h"
 #include "res/sound.h"
 #include "screens/screens.h"
 #include "screens/front_layout.h"
@@ -47,7 +48,14 @@ static void act_on_menu_choice() {
     case 12: enter_howtoplay(); break;
     case 13: enter_options(); break;
     case 14: enter_credits(); break;
-    case 15: running = false; break;
+    case 15:
+      if (can_end_program()) {
+        running = false;
+      } else {  // a page: back to the intro, the saves given another try
+        retry_failed_saves();
+        enter_intro();
+      }
+      break;
     default:
       if (menu_cursor > 15) menu_cursor = 0;
       break;

@@ -5,7 +5,8 @@
 # Needs Debian's emscripten and a deb-src entry (both from scripts/setup). Steps: the native media generator
 # makes each profile's media; libxmp is built with emcc from Debian's source
 # package; the game is compiled by emcmake; each profile's media are packed
-# into a .data file of its own beside the page.
+# into a .data file of its own beside the page; then the page, its icons,
+# its offline copy's service worker and compressed copies of it all.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -63,5 +64,32 @@ for p in $PROFILES; do
   python3 "$EMSCRIPTEN/tools/file_packager.py" "$OUT/$p.data" --preload "$stage@/media" \
     --js-output="$OUT/$p.data.js" >/dev/null
 done
-cp web/index.html web/page.js "$OUT/"
+# 5. The page, its icons (drawn by the media generator) and its manifest.
+cp web/index.html web/page.js web/manifest.webmanifest "$OUT/"
+cmake --build build --target mediagen -j "$JOBS" >/dev/null
+build/tools/mediagen --web-icons "$OUT"
+
+# 6. What the page and the offline copy need to know of this build: the
+# files' sizes (the progress bar counts the bytes as they arrive, unpacked)
+# and a version made of their contents, so that a new build replaces the
+# cached one.
+SHIPPED="index.html page.js quindle.js quindle.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png"
+for p in $PROFILES; do SHIPPED="$SHIPPED $p.data $p.data.js"; done
+version=$(cd "$OUT" && cat $SHIPPED | sha256sum | cut -c1-16)
+{
+  echo "// Written by web/build.sh: this build's version and its files' sizes."
+  printf 'var QUINDLE_BUILD = { version: "%s", sizes: {' "$version"
+  sep=""
+  for f in $SHIPPED; do printf '%s "%s": %s' "$sep" "$f" "$(stat -c %s "$OUT/$f")"; sep=","; done
+  echo ' } };'
+} > "$OUT/build-info.js"
+sed "s/@VERSION@/$version/" web/sw.js > "$OUT/sw.js"
+
+# 7. Compressed copies beside the files, for web/serve.py and static hosts
+# that send a file's .gz when the browser accepts gzip.
+rm -f "$OUT"/*.gz
+for f in $SHIPPED build-info.js sw.js; do
+  case $f in *.png) continue ;; esac
+  gzip -9 -n -k -f "$OUT/$f"
+done
 echo "Web build in $OUT: make web-serve to play it"

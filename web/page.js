@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page around the game: picks the device profile, loads its media and the
-// program, keeps the saves in IndexedDB, scales the canvas by whole steps and
-// keeps the game's keys from scrolling the page.
+// The page around the game: picks the device profile, downloads its media and
+// the program with a progress bar, keeps the saves in IndexedDB, sizes the
+// canvas by whole device pixels, turns swipes into moves, and says in words
+// what went wrong when the game cannot start or stops.
 //
 // Query: ?profile=desktop (keyboard, 480 x 640) or ?profile=pocketpc (touch,
-// with the on-screen pad); a coarse pointer without a query gets pocketpc.
+// with the on-screen pad); without one a phone or tablet (a coarse pointer)
+// gets pocketpc, anything else desktop.
 // ?levels=NAME plays the level pack NAME kept in the browser's storage (a file
 // picked with "Play a level pack" is put there); ?edit=NAME opens the level
 // editor on it (made when missing; ?edit alone: "my-levels.txt").
@@ -14,57 +16,329 @@
 'use strict';
 (function () {
   var query = new URLSearchParams(location.search);
+  var build = window.QUINDLE_BUILD || { version: 'dev', sizes: {} };
   var profiles = ['desktop', 'pocketpc'];
   var profile = query.get('profile');
   if (profiles.indexOf(profile) < 0)
     profile = window.matchMedia && matchMedia('(pointer: coarse)').matches ? 'pocketpc' : 'desktop';
+  var touch = profile === 'pocketpc';
 
-  var canvas = document.getElementById('canvas');
-  var status = document.getElementById('status');
+  var $ = function (id) { return document.getElementById(id); };
+  var canvas = $('canvas'), bar = $('bar'), status = $('status'), message = $('message');
+  var progress = $('progress'), notice = $('notice'), paused = $('paused');
   var args = ['--media', '/media/', '--data', '/save/'];
+  if (query.get('trace')) args.push('--trace', '/tmp/trace.txt', '--record', '/tmp/record.txt', '--seed', '1');
+
+  // ---- Words for what went wrong -------------------------------------------
+
+  var failed = false;
+  // The game cannot go on: the page says why, in place of the game.
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    message.textContent = text;
+    progress.hidden = true;
+    status.hidden = false;
+    canvas.style.visibility = 'hidden';
+  }
+  // A problem the game plays on through: a line at the top.
+  function warn(text) {
+    notice.textContent = text;
+    notice.hidden = !text;
+  }
+  var reload = ' Reload the page to try again.';
+
   var packs = levelPacks(query);
   if (packs.fault) {
-    status.textContent = packs.fault;
+    fail(packs.fault);
     return;
   }
   if (packs.arg) args.push(packs.arg, '/save/packs/' + packs.name);
-  if (query.get('trace')) args.push('--trace', '/tmp/trace.txt', '--record', '/tmp/record.txt', '--seed', '1');
 
-  // The largest whole scale that fits the window, else the fraction that
-  // does (a window smaller than the game); centred either way.
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run Quindle: it has no WebAssembly (it may be turned off). ' +
+         'A current Firefox, Chrome, Edge or Safari plays it.');
+    return;
+  }
+  // An error inside a frame would otherwise leave the last picture frozen.
+  window.addEventListener('error', function (e) {
+    fail('Quindle stopped on an error: ' + (e.message || e.error || 'unknown') + '.' + reload +
+         ' Levels already completed are kept.');
+  });
+  window.addEventListener('unhandledrejection', function (e) {
+    fail('Quindle stopped on an error: ' + (e.reason && e.reason.message || e.reason) + '.' + reload);
+  });
+
+  // The game reads its layers back at every lock: canvases kept for reading
+  // (the browser warns about each that is not).
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, options) {
+    if (type === '2d') options = Object.assign({ willReadFrequently: true }, options);
+    return getContext.call(this, type, options);
+  };
+
+  // ---- Size: whole device pixels, as large as the window allows ------------
+
   function fit() {
+    var dpr = window.devicePixelRatio || 1;
+    var sideways = touch && innerWidth > innerHeight;
+    bar.className = sideways ? 'beside' : 'below';
+    var aw = innerWidth - (sideways ? bar.offsetWidth : 0);
+    var ah = innerHeight - (sideways ? 0 : bar.offsetHeight);
     var w = canvas.width, h = canvas.height;
-    var bar = document.getElementById('packbar');
-    var room = window.innerHeight - (bar && bar.style.display == 'block' ? bar.offsetHeight : 0);
-    var fits = Math.min(window.innerWidth / w, room / h);
-    var scale = fits >= 1 ? Math.floor(fits) : fits;
-    canvas.style.transform = 'scale(' + scale + ')';
-    canvas.style.left = Math.floor((window.innerWidth - w * scale) / 2) + 'px';
-    canvas.style.top = Math.floor((room - h * scale) / 2) + 'px';
+    var steps = Math.floor(Math.min(aw * dpr / w, ah * dpr / h) + 1e-9);  // device pixels a game pixel
+    var cw = steps >= 1 ? w * steps / dpr : w * Math.min(aw / w, ah / h);
+    var ch = cw * h / w;
+    // As variables of the style sheet: the browser's SDL clears the canvas's
+    // own width and height whenever the game sets its video mode.
+    canvas.style.setProperty('--width', cw + 'px');
+    canvas.style.setProperty('--height', ch + 'px');
+    // Whole device pixels from the corner too, or every pixel would straddle two.
+    canvas.style.left = Math.max(0, Math.floor((aw - cw) / 2 * dpr)) / dpr + 'px';
+    canvas.style.top = Math.max(0, Math.floor((ah - ch) / 2 * dpr)) / dpr + 'px';
   }
   window.addEventListener('resize', fit);
   new MutationObserver(fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
-  fit();
+
+  // ---- Keys, the bar's buttons and swipes ---------------------------------
 
   // Arrows, space and the paging keys would scroll a page; none of them may.
   var scrollKeys = { 32: 1, 33: 1, 34: 1, 35: 1, 36: 1, 37: 1, 38: 1, 39: 1, 40: 1 };
   window.addEventListener('keydown', function (e) {
     if (scrollKeys[e.keyCode]) e.preventDefault();
   }, true);
-  window.addEventListener('load', function () { canvas.focus(); });
-  // A hidden page runs no frames (see platform/browser/target.cpp); its sound pauses too.
-  var audioWasRunning = false;
-  document.addEventListener('visibilitychange', function () {
-    var ctx = window.SDL && SDL.audioContext;
-    if (!ctx) return;
-    if (document.hidden) {
-      audioWasRunning = ctx.state === 'running';
-      if (audioWasRunning) ctx.suspend();
-    } else if (audioWasRunning) {
-      ctx.resume();
-    }
+
+  // A key press handed to the game as if typed (the browser's SDL reads keyCode).
+  function press(key, code, keyCode) {
+    ['keydown', 'keyup'].forEach(function (type) {
+      document.dispatchEvent(new KeyboardEvent(type, { key: key, code: code, keyCode: keyCode,
+                                                       which: keyCode, bubbles: true }));
+    });
+  }
+  var arrows = { L: ['ArrowLeft', 37], U: ['ArrowUp', 38], R: ['ArrowRight', 39], D: ['ArrowDown', 40] };
+
+  // The bar: how to play, and buttons of finger size. Each game button is a
+  // key of the game (one more helper is one more line here; the level map
+  // has its own tab on the touch profile's intro).
+  var gameButtons = [
+    { id: 'hint', key: 'h', code: 'KeyH', keyCode: 72 },
+    { id: 'undo', key: 'u', code: 'KeyU', keyCode: 85 },
+  ];
+  $('help').textContent = touch
+    ? 'Swipe on the board or tap the arrows to move; clear every cell, end on the star.'
+    : 'Arrows move, Enter chooses, u undoes, y redoes, h hints, r restarts, Esc goes back. ' +
+      'Clear every cell, end on the star.';
+  gameButtons.forEach(function (b) {
+    var el = $(b.id);
+    el.hidden = !touch;
+    el.addEventListener('click', function () { press(b.key, b.code, b.keyCode); });
   });
+  // The buttons never take the keys' focus from the game.
+  bar.addEventListener('mousedown', function (e) { e.preventDefault(); });
+
+  // A swipe on the board is one move in its direction; only in play (taps on
+  // the board do nothing there, so the touch's own tap is harmless).
+  var swipe = null;
+  canvas.addEventListener('touchstart', function (e) {
+    var r = canvas.getBoundingClientRect(), t = e.touches[0];
+    var board = r.width;  // the board: the canvas's top, as high as the canvas is wide
+    swipe = e.touches.length === 1 && Module.screen === 'gra' && t.clientY - r.top < board
+      ? { x: t.clientX, y: t.clientY } : null;
+  }, { passive: true });
+  canvas.addEventListener('touchend', function (e) {
+    if (!swipe) return;
+    var t = e.changedTouches[0], dx = t.clientX - swipe.x, dy = t.clientY - swipe.y;
+    swipe = null;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < 24) return;  // a tap, not a swipe
+    var a = arrows[Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'R' : 'L') : (dy > 0 ? 'D' : 'U')];
+    press(a[0], a[0], a[1]);
+  }, { passive: true });
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
+  window.addEventListener('load', function () { canvas.focus(); });
+
+  // ---- Sound: mute, and silence while hidden or paused ---------------------
+
+  var muted = false;
+  function audioContext() { return window.SDL && SDL.audioContext; }
+  function settleAudio() {
+    var ctx = audioContext();
+    if (!ctx) return;
+    var quiet = muted || document.hidden || Module.paused;
+    if (quiet && ctx.state === 'running') ctx.suspend();
+    // Browsers let sound start only after a key or a tap (SDL resumes it then).
+    else if (!quiet && ctx.state === 'suspended' && Module.heardPlayer) ctx.resume();
+  }
+  // A block of sound started on a context that may not play yet is one
+  // warning of the browser each: such blocks wait for the context to run
+  // (its clock stands still meanwhile, so they then play as scheduled).
+  var startBlock = AudioBufferSourceNode.prototype.start, held = [];
+  AudioBufferSourceNode.prototype.start = function () {
+    var ctx = this.context;
+    if (ctx.state === 'running') return startBlock.apply(this, arguments);
+    held.push([this, arguments]);
+    if (ctx.holdsBlocks) return;
+    ctx.holdsBlocks = true;
+    ctx.addEventListener('statechange', function () {
+      if (ctx.state === 'running') held.splice(0).forEach(function (b) { startBlock.apply(b[0], b[1]); });
+    });
+  };
+  ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      Module.heardPlayer = true;
+      setTimeout(settleAudio, 0);  // after SDL's own resume
+    }, true);
+  });
+  document.addEventListener('visibilitychange', settleAudio);
+  $('mute').addEventListener('click', function () {
+    muted = !muted;
+    this.textContent = muted ? 'Unmute' : 'Mute';
+    this.setAttribute('aria-pressed', String(muted));
+    settleAudio();
+  });
+
+  // ---- Full screen, and the pause that stands in for minimising ------------
+
+  var fullscreen = $('fullscreen'), root = document.documentElement;
+  fullscreen.hidden = !root.requestFullscreen;
+  fullscreen.addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else root.requestFullscreen().catch(function () {});
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fit();
+  });
+  // The key or tap that resumes is not also a move: its press and its
+  // release are kept from the game.
+  var resuming = false;
+  function resume(e) {
+    var release = /up$|end$/.test(e.type);
+    if (!Module.paused && !(release && resuming)) return;
+    e.preventDefault();
+    e.stopPropagation();
+    resuming = !release;
+    if (!Module.paused) return;
+    Module.paused = false;
+    paused.hidden = true;
+    settleAudio();
+  }
+  ['keydown', 'keyup', 'mousedown', 'mouseup', 'touchstart', 'touchend'].forEach(function (type) {
+    window.addEventListener(type, resume, true);
+  });
+
+  // ---- The saves: IndexedDB, the higher level reached kept -----------------
+
+  // The records have IDBFS's layout (one database named after the folder,
+  // paths as keys, { timestamp, mode, contents }), read and written here so
+  // that a store never lowers another tab's level reached and a failure shows.
+  var SAVE_DIR = '/save', DB_VERSION = 21, STORE = 'FILE_DATA';
+  var database = null;
+  function openSaves(done) {
+    if (database) return done(null, database);
+    var req;
+    try {
+      req = indexedDB.open(SAVE_DIR, DB_VERSION);
+    } catch (e) {
+      return done(e);
+    }
+    req.onupgradeneeded = function () {
+      var db = req.result, store = db.objectStoreNames.contains(STORE)
+        ? req.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    req.onsuccess = function () {
+      database = req.result;
+      // Cleared site data closes the connection: the next store opens anew.
+      database.onclose = function () { database = null; };
+      database.onversionchange = function () { database.close(); database = null; };
+      done(null, database);
+    };
+    req.onerror = function (e) { e.preventDefault(); done(req.error || new Error('refused')); };
+  }
+  var cantKeep = 'Your progress cannot be kept: this browser refuses the page its storage ' +
+                 '(a private window, storage turned off or full). You can play on, but what you ' +
+                 'reach is lost when the page closes.';
+
+  // The save folder as it is now, read at once: the game's next save cannot
+  // change it under a store that is still running.
+  function localSaves() {
+    var FS = Module.FS, out = [], todo = [SAVE_DIR];
+    while (todo.length) {
+      var dir = todo.pop();
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..' || /\.[^./]+\.[A-Za-z0-9]{6}$/.test(name)) return;  // a save's temporary file
+        var path = dir + '/' + name, st = FS.stat(path);
+        if (FS.isDir(st.mode)) {
+          todo.push(path);
+          out.push({ path: path, entry: { timestamp: st.mtime, mode: st.mode } });
+        } else if (FS.isFile(st.mode)) {
+          out.push({ path: path, entry: { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) } });
+        }
+      });
+    }
+    return out;
+  }
+  function levelIn(bytes) {
+    var m = /^\s*(\d+)/.exec(new TextDecoder().decode(bytes || new Uint8Array(0)));
+    return m ? +m[1] : 0;
+  }
+  // Writes the folder to the database. A level reached lower than the one
+  // stored (another tab got further) is not written: the stored one comes
+  // into this tab's folder instead, so the game's own saves keep it too.
+  function writeSaves(files, done) {
+    openSaves(function (err, db) {
+      if (err) return done(err);
+      var tx;
+      try {
+        tx = db.transaction([STORE], 'readwrite');
+      } catch (e) {
+        database = null;
+        return done(e);
+      }
+      var store = tx.objectStore(STORE);
+      files.forEach(function (f) {
+        if (!/\/cont\.tll$/.test(f.path)) return store.put(f.entry, f.path);
+        store.get(f.path).onsuccess = function (e) {
+          var stored = e.target.result;
+          if (stored && levelIn(stored.contents) > levelIn(f.entry.contents)) {
+            Module.FS.writeFile(f.path, stored.contents);
+          } else {
+            store.put(f.entry, f.path);
+          }
+        };
+      });
+      tx.oncomplete = function () { done(null); };
+      tx.onerror = function (e) { e.preventDefault(); };
+      tx.onabort = function () { done(tx.error || new Error('aborted')); };
+    });
+  }
+  function readSaves(done) {
+    openSaves(function (err, db) {
+      if (err) return done(err);
+      var FS = Module.FS, tx = db.transaction([STORE], 'readonly'), store = tx.objectStore(STORE);
+      var found = [];
+      store.openCursor().onsuccess = function (e) {
+        var c = e.target.result;
+        if (!c) return;
+        found.push({ path: c.key, entry: c.value });
+        c.continue();
+      };
+      tx.oncomplete = function () {
+        found.sort(function (a, b) { return a.path < b.path ? -1 : 1; });  // folders before their files
+        found.forEach(function (f) {
+          if (String(f.path).indexOf(SAVE_DIR + '/') !== 0) return;
+          try {
+            if (FS.isDir(f.entry.mode)) FS.mkdirTree(f.path, f.entry.mode);
+            else FS.writeFile(f.path, f.entry.contents);
+          } catch (e) { /* a record that fits no file: left out */ }
+        });
+        done(null);
+      };
+      tx.onabort = function () { done(tx.error || new Error('aborted')); };
+    });
+  }
+
+  // ---- The game's module -------------------------------------------------
 
   window.Module = {
     canvas: canvas,
@@ -74,64 +348,182 @@
     print: function (text) { console.log(text); },
     // What the program says of a file it refuses, shown if it cannot start.
     printed: [],
-    printErr: function (text) { Module.printed.push(text); console.warn(text); },
+    printErr: function (text) {
+      Module.lastError = text;
+      Module.printed.push(text);
+      // The browser's SDL says once that it reads the canvas back, as it must.
+      if (/^WARNING: copying canvas data/.test(text)) return console.info(text);
+      console.warn(text);
+    },
     startRefused: function () {
-      status.textContent = 'Quindle could not start: ' + Module.printed.slice(-3).join(' ');
-      status.style.display = 'block';
-      canvas.style.visibility = 'hidden';
+      fail('Quindle could not start: ' + Module.printed.slice(-3).join(' '));
       packs.show(true);
     },
-    setStatus: function (text) { if (!text) status.style.display = 'none'; },
+    setStatus: function () {},
     preRun: [function () {
-      // The saves: IndexedDB behind /save, read back before the game starts.
       var FS = Module.FS;
-      FS.mkdir('/save');
-      FS.mount(FS.filesystems.IDBFS, {}, '/save');
+      FS.mkdir(SAVE_DIR);
       Module.addRunDependency('saves');
-      FS.syncfs(true, function (err) {
-        if (err) console.warn('Could not read the saves: ' + err);
+      readSaves(function (err) {
+        if (err) warn(cantKeep);
         // Picked packs and the editor's are kept beside the saves.
-        FS.mkdirTree('/save/packs');
+        FS.mkdirTree(SAVE_DIR + '/packs');
         Module.removeRunDependency('saves');
       });
+      Module.addRunDependency('media');
+      mediaReady.then(function () { Module.removeRunDependency('media'); });
     }],
+    postRun: [function () {
+      // main has returned: without a running loop the game ended in its start-up.
+      if (!Module.loopStarted)
+        fail('Quindle could not start: its pictures and sounds (' + profile + '.data) could not be ' +
+             'read' + (Module.lastError ? ' (' + Module.lastError.trim() + ')' : '') + '.' + reload);
+    }],
+    onAbort: function (what) { fail('Quindle stopped: ' + what + '.' + reload); },
     // Called by the game after it replaced a save file: the save folder goes
-    // to IndexedDB, one copy at a time (two at once can trip over each other's
-    // temporary files); savesDone counts the copies made, for tests.
+    // to IndexedDB, one copy at a time; savesDone counts the copies made.
     savesDone: 0,
     savesWaiting: 0,
+    storing: false,
     storeSaves: function () {
       Module.savesWaiting++;
       if (Module.storing) return;
       Module.storing = true;
-      var taken = Module.savesWaiting;
-      Module.FS.syncfs(false, function (err) {
+      var taken = Module.savesWaiting, files = localSaves();
+      var finished = function (err) {
         Module.storing = false;
         Module.savesWaiting -= taken;
-        if (err) console.error('Could not store the saves: ' + err);
-        else Module.savesDone++;
+        if (err) {
+          warn(cantKeep);
+        } else {
+          warn('');
+          Module.savesDone++;
+        }
         if (Module.savesWaiting > 0) { Module.savesWaiting--; Module.storeSaves(); }
+      };
+      // A connection lost with the site's data is tried once more, anew.
+      writeSaves(files, function (err) {
+        if (err && !database) writeSaves(files, finished);
+        else finished(err);
       });
     },
+    pauseGame: function () {
+      Module.paused = true;
+      paused.hidden = false;
+      settleAudio();
+    },
     gameEnded: function () {
-      status.textContent = 'Quindle has ended. Reload the page to play again.';
-      status.style.display = 'block';
-      canvas.style.visibility = 'hidden';
+      fail('Quindle has ended. Reload the page to play again.');
     },
     onRuntimeInitialized: function () {
-      status.style.display = 'none';
+      if (failed) return;
+      status.hidden = true;
       canvas.focus();
       packs.show(false);
-    }
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+    },
   };
 
-  // The profile's media first, then the program (in this order).
-  [profile + '.data.js', 'quindle.js'].forEach(function (src) {
-    var s = document.createElement('script');
-    s.src = src;
-    s.async = false;
-    document.body.appendChild(s);
-  });
+  // ---- Download: the program's code and the profile's media, with progress --
+
+  var loaded = {}, total = 0;
+  function sizeOf(name) { return build.sizes[name] || 0; }
+  // A response read through, its bytes counted into the progress bar (the
+  // sizes are the files' own: a compressed transfer arrives decompressed).
+  function counted(name) {
+    total += sizeOf(name);
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ' is missing (' + r.status + ' ' + r.statusText + ')');
+      if (!r.body || !window.ReadableStream) return r;
+      var reader = r.body.getReader();
+      var body = new ReadableStream({
+        pull: function (c) {
+          return reader.read().then(function (part) {
+            if (part.done) return c.close();
+            loaded[name] = (loaded[name] || 0) + part.value.length;
+            var sum = 0;
+            for (var k in loaded) sum += loaded[k];
+            progress.value = total ? Math.min(1, sum / total) : 0;
+            c.enqueue(part.value);
+          });
+        },
+      });
+      return new Response(body, { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
+    });
+  }
+  function cannot(what, name) {
+    return function (e) {
+      fail('Quindle could not load ' + what + ' (' + name + '): ' + (e && e.message || e) + '.' +
+           ' Check the connection;' + reload.toLowerCase().replace(' reload', ' then reload'));
+      throw e;
+    };
+  }
+  var dataName = profile + '.data';
+  var wasm = counted('quindle.wasm').catch(cannot('its code', 'quindle.wasm'));
+  var data = counted(dataName).then(function (r) { return r.arrayBuffer(); })
+    .catch(cannot('its pictures and sounds', dataName));
+  Module.instantiateWasm = function (imports, receive) {
+    wasm.then(function (r) {
+      var bytes = r.clone();
+      return WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(r, imports).catch(function () {
+          return bytes.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
+        })
+        : r.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
+    }).then(function (out) { receive(out.instance, out.module); },
+            cannot('its code', 'quindle.wasm'));
+    return {};
+  };
+  // The media file, handed to its loader (profile.data.js) whole, or refused.
+  var mediaBytes = null;
+  Module.getPreloadedPackage = function (name, size) {
+    if (mediaBytes.byteLength !== size) {
+      fail('Quindle could not load its pictures and sounds (' + dataName + '): the file arrived ' +
+           'damaged (' + mediaBytes.byteLength + ' bytes of ' + size + ').' + reload);
+      throw new Error(dataName + ' damaged');  // and the game does not start
+    }
+    return mediaBytes;
+  };
+  function script(src) {
+    return new Promise(function (resolve, reject) {
+      var s = document.createElement('script');
+      s.src = src;
+      s.async = false;
+      s.onload = resolve;
+      s.onerror = function () { reject(new Error(src + ' is missing')); };
+      document.body.appendChild(s);
+    });
+  }
+  var mediaReady = data.then(function (bytes) {
+    mediaBytes = bytes;
+    return script(dataName + '.js');
+  }).catch(cannot('its pictures and sounds', dataName + '.js'));
+  script('quindle.js').catch(cannot('its code', 'quindle.js'));
+
+  // ---- Gamepads, the offline copy -----------------------------------------
+
+  // Browsers show a pad only after one of its buttons is pressed: the game
+  // opens it at its next frame.
+  window.addEventListener('gamepadconnected', function () { Module.gamepadArrived = 1; });
+
+  // The service worker keeps this build for offline play (not from file:).
+  // The first visit's downloads come before the worker runs: the media
+  // already here are put into its cache by the page itself.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js')
+      .then(function () { return navigator.serviceWorker.ready; })
+      .then(function () { return Promise.all([data, caches.open('quindle-' + build.version)]); })
+      .then(function (got) {
+        var cache = got[1];
+        return cache.put(dataName, new Response(got[0], { headers: { 'Content-Type': 'application/octet-stream' } }))
+          .then(function () { return cache.add(dataName + '.js'); });
+      })
+      .then(function () { Module.offlineReady = true; }, function () {});
+  }
+
+  canvas.width = touch ? 240 : 480;
+  canvas.height = touch ? 320 : 640;
+  fit();
 
   // Level packs and the editor: which pack the address names, the file
   // picker that brings one in, and the links back and to download.
@@ -173,7 +565,7 @@
       var FS = Module.FS, name = packName(file.name);
       FS.mkdirTree('/save/packs');
       FS.writeFile('/save/packs/' + name, new Uint8Array(reader.result));
-      FS.syncfs(false, function () { location.href = pageWith('levels', name); });
+      writeSaves(localSaves(), function () { location.href = pageWith('levels', name); });
     };
     reader.onerror = function () {
       bar.querySelector('.said').textContent = 'Could not read ' + file.name + '.';

@@ -5,8 +5,11 @@
 #include "platform/target.h"
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include "platform/clock.h"
+#include "platform/pad.h"
 
 // The browser's C library starts with the umask 0777, under which a saved
 // file gets no permissions at all and cannot be read back; the usual 022 is
@@ -14,11 +17,22 @@
 [[maybe_unused]] static const mode_t desktop_umask = umask(022);
 
 Uint8 window_state() {
-  int hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; });
-  return hidden ? 0 : SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+  int away = EM_ASM_INT({ return document.hidden || Module.paused ? 1 : 0; });
+  return away ? 0 : SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS | SDL_APPACTIVE;
 }
 
-void iconify_window() {}
+void iconify_window() {
+  EM_ASM({ if (Module.pauseGame) Module.pauseGame(); });
+}
+
+bool can_end_program() { return false; }
+
+int joysticks() {
+  return EM_ASM_INT({
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return pads.length > 0 && pads[0] ? 1 : 0;
+  });
+}
 
 bool surface_needs_lock(SDL_Surface*) { return true; }
 
@@ -54,18 +68,25 @@ SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
 
 static int frames_run = 0;
 
-// For the page and its benchmark: the frames run and the time of the first.
-static void count_frame() {
+// What the page learns and asks at each frame: the frames run and the time
+// of the first (for its benchmark), a gamepad that has arrived (browsers show
+// one only after its first button press, after the page has loaded), and for
+// tests Module.breakFrame, which makes the frame fail as a fault would.
+static void begin_frame() {
   EM_ASM({
     Module.framesRun = $0;
     if ($0 == 1) Module.firstFrameAt = performance.now();
+    if (Module.breakFrame) throw new Error('this frame was broken on purpose');
   }, ++frames_run);
+  if (EM_ASM_INT({ var n = Module.gamepadArrived | 0; Module.gamepadArrived = 0; return n; }))
+    open_gamepad();
 }
 
 #ifdef QUINDLE_WEB_ASYNCIFY
 void run_main_loop(bool (*frame)(), void (*finish)()) {
+  EM_ASM({ Module.loopStarted = true; });
   do
-    count_frame();
+    begin_frame();
   while (frame());
   finish();
 }
@@ -88,7 +109,7 @@ static void next_frame(void*) {
     emscripten_async_call(next_frame, nullptr, 20);
     return;
   }
-  count_frame();
+  begin_frame();
   // For tests: Module.slowFrames = MS makes every frame take MS longer, as on
   // a slow device, so the pacer's lowering of the frame rate can be seen.
   EM_ASM({
@@ -105,12 +126,20 @@ static void next_frame(void*) {
 }
 
 void run_main_loop(bool (*frame)(), void (*finish)()) {
+  EM_ASM({ Module.loopStarted = true; });
   frame_fn = frame;
   finish_fn = finish;
   clock_defer_waits(true);
   emscripten_async_call(next_frame, nullptr, 0);
 }
 #endif
+
+void tell_page_screen(const char* screen) {
+  static char told[32];
+  if (strncmp(told, screen, sizeof told - 1) == 0) return;
+  snprintf(told, sizeof told, "%s", screen);
+  EM_ASM({ Module.screen = UTF8ToString($0); }, told);
+}
 
 void save_written() {
   EM_ASM({ if (Module.storeSaves) Module.storeSaves(); });

@@ -7,6 +7,10 @@ Uint8 window_state() { return SDL_GetAppState(); }
 
 void iconify_window() { SDL_WM_IconifyWindow(); }
 
+bool can_end_program() { return true; }
+
+int joysticks() { return SDL_NumJoysticks(); }
+
 bool surface_needs_lock(SDL_Surface* s) {
   return surface_offset(s) != 0 || (s->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL));
 }
@@ -51,6 +55,8 @@ void run_main_loop(bool (*frame)(), void (*finish)()) {
   }
   finish();
 }
+
+void tell_page_screen(const char*) {}
 
 void save_written() {}
 

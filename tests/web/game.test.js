@@ -213,9 +213,10 @@ async function pageXY(page, x, y) {
   return [r.x + (x + 0.5) * r.sx, r.y + (y + 0.5) * r.sy];
 }
 
-// A phone-sized page with a touch screen on the hand-held's profile.
+// A phone-sized page with a touch screen on the hand-held's profile, with
+// room for the game at 2 steps and the page's bar of buttons below it.
 async function touchPage() {
-  const context = await browser.newContext({ viewport: { width: 500, height: 700 }, hasTouch: true });
+  const context = await browser.newContext({ viewport: { width: 500, height: 760 }, hasTouch: true });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -231,7 +232,7 @@ test('the touch profile: its own media at 240 x 320, scaled by whole steps; a ta
     const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
     return [c.width, c.height, b.width, b.height, document.documentElement.scrollHeight];
   });
-  assert.deepEqual(box, [240, 320, 480, 640, 700], 'canvas, its size on the page, no scrolling');
+  assert.deepEqual(box, [240, 320, 480, 640, 760], 'canvas, its size on the page, no scrolling');
   await page.touchscreen.tap(...(await pageXY(page, 80, 26)));  // "New game"
   const start = await h.waitFor(page, 'level 1 in play', inPlay(1));
   assert.equal(h.solution(1)[0], 'U');
@@ -265,7 +266,8 @@ test('the level map: l opens it and Escape leaves it; on the touch profile the i
   await context.close();
 });
 
-test('audio waits for the first key, then runs, and the mixer is not silent while a level plays', async () => {
+test('audio waits for the first key, then runs, and the mixer is not silent while a level plays; ' +
+     'no warnings meanwhile', async () => {
   // A browser of its own, and no script run in the page before the check:
   // playwright's evaluate counts as a user gesture, which lets audio start.
   const fresh = await h.launch();
@@ -284,19 +286,20 @@ test('audio waits for the first key, then runs, and the mixer is not silent whil
   });
   const page = await context.newPage();
   page.errors = [];
-  const queued = page.waitForEvent('console', { predicate: (m) => m.text() === 'first audio block',
-                                                timeout: 120000 });
+  const warned = [];
+  page.on('console', (m) => { if (m.type() === 'warning') warned.push(m.text()); });
   await page.goto(server.url + 'index.html?trace=1');
-  await queued;
-  await page.waitForTimeout(500);  // more blocks would come now if the mixer ran ahead
-  const before = await page.evaluate(() => [SDL.audioContext.state, window.audioBlocks,
-                                            SDL.audio.numSimultaneouslyQueuedBuffers]);
-  assert.equal(before[0], 'suspended', 'no sound before the player has pressed anything');
-  // Nothing is lost meanwhile: the mixer has only filled the blocks queued for the start.
-  assert.ok(before[1] <= before[2], before[1] + ' blocks mixed before the first key');
   await h.waitFor(page, 'the menu', inMenu);
+  const before = await page.evaluate(() => [SDL.audioContext.state, window.audioBlocks]);
+  assert.equal(before[0], 'suspended', 'no sound before the player has pressed anything');
+  // The page holds the mixer's blocks until the context may play: none is
+  // started before (each would be a warning of the browser).
+  assert.equal(before[1], 0, before[1] + ' blocks started before the first key');
+  const first = page.waitForEvent('console', { predicate: (m) => m.text() === 'first audio block' });
   await page.keyboard.press('Enter');
+  await first;  // the blocks held meanwhile are played then
   await page.waitForFunction(() => SDL.audioContext.state === 'running');
+  assert.deepEqual(warned, []);
   await h.waitFor(page, 'level 1 in play', inPlay(1));
   await page.evaluate(() => { window.audioPeak = 0; window.audioBlocks = 0; });
   await page.keyboard.press(h.arrowOf[h.solution(1)[0]]);  // a step sound over the music

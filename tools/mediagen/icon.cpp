@@ -15,7 +15,8 @@
 
 namespace {
 
-// The master is 768 pixels square, a whole multiple of every size written.
+// The master is 768 pixels square times `m`, a whole multiple of every size
+// written from it: m 1 for the theme's sizes and 192, m 2 for 512 (1536 / 3).
 const int kMaster = 768, kScale = 14, kCell = 24 * kScale;
 const int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
@@ -54,18 +55,18 @@ bool save_png(const Canvas& c, const Mask& alpha, const std::string& path) {
 
 // The master picture and its coverage: the plate with its rim, the four
 // cells, and the piece resting on the start cell.
-void draw_master(Canvas& c, Mask& alpha) {
-  float inset = 16, radius = 104;
-  alpha = rounded_rect_mask(kMaster, kMaster, inset, inset, kMaster - inset, kMaster - inset,
-                            radius);
-  vgradient(c, 0, 0, kMaster, kMaster, style::plate_edge(), scale_rgb(style::plate_edge(), 0.6f));
-  Mask inner = rounded_rect_mask(kMaster, kMaster, inset + 14, inset + 14, kMaster - inset - 14,
-                                 kMaster - inset - 14, radius - 14);
+void draw_master(Canvas& c, Mask& alpha, int m) {
+  const int side = kMaster * m, cell = kCell * m;
+  float inset = 16.0f * m, radius = 104.0f * m, rim = 14.0f * m;
+  alpha = rounded_rect_mask(side, side, inset, inset, side - inset, side - inset, radius);
+  vgradient(c, 0, 0, side, side, style::plate_edge(), scale_rgb(style::plate_edge(), 0.6f));
+  Mask inner = rounded_rect_mask(side, side, inset + rim, inset + rim, side - inset - rim,
+                                 side - inset - rim, radius - rim);
   paint_gradient(c, inner, 0, 0, style::sky_top(), style::sky_bottom());
-  int o = (kMaster - 2 * kCell) / 2;
+  int o = (side - 2 * cell) / 2;
   const int codes[4] = {14, 2, 10, 15};  // start, a two, an arrow right, the goal
-  for (int i = 0; i < 4; i++) draw_cell(c, o + (i % 2) * kCell, o + (i / 2) * kCell, kScale, codes[i]);
-  draw_piece_frame(c, nullptr, o, o, kCell, 0);
+  for (int i = 0; i < 4; i++) draw_cell(c, o + (i % 2) * cell, o + (i / 2) * cell, kScale * m, codes[i]);
+  draw_piece_frame(c, nullptr, o, o, cell, 0);
 }
 
 bool make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
@@ -75,7 +76,7 @@ bool make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 |
 bool write_icons(const std::string& dir, const std::string& name) {
   Canvas master(kMaster, kMaster, style::plate_edge());
   Mask alpha;
-  draw_master(master, alpha);
+  draw_master(master, alpha, 1);
   bool ok = true;
   for (int size : kSizes) {
     std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
@@ -86,6 +87,26 @@ bool write_icons(const std::string& dir, const std::string& name) {
     int k = kMaster / size;
     ok = save_png(downsample(master, k), downsample(alpha, k), folder + "/apps/" + name + ".png") &&
          ok;
+  }
+  return ok;
+}
+
+bool write_web_icons(const std::string& dir) {
+  if (!make_dir(dir)) {
+    fprintf(stderr, "mediagen: cannot make %s\n", dir.c_str());
+    return false;
+  }
+  const struct {
+    int size, m;
+  } icons[] = {{32, 1}, {192, 1}, {512, 2}};
+  bool ok = true;
+  for (const auto& icon : icons) {
+    Canvas master(kMaster * icon.m, kMaster * icon.m, style::plate_edge());
+    Mask alpha;
+    draw_master(master, alpha, icon.m);
+    int k = kMaster * icon.m / icon.size;
+    ok = save_png(downsample(master, k), downsample(alpha, k),
+                  dir + "/icon-" + std::to_string(icon.size) + ".png") && ok;
   }
   return ok;
 }

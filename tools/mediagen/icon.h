@@ -7,3 +7,6 @@
 
 // Writes DIR/SIZExSIZE/apps/NAME.png for each size; false when one fails.
 bool write_icons(const std::string& dir, const std::string& name);
+// Writes the web page's icons DIR/icon-32.png (the favicon), icon-192.png and
+// icon-512.png (the installed app's); false when one fails.
+bool write_web_icons(const std::string& dir);

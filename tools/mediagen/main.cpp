@@ -3,6 +3,7 @@
 //
 //   mediagen --config "4 2 480 640" | --config NAME  --content DIR --out DIR [--loose]
 //   mediagen --icons DIR --name NAME
+//   mediagen --web-icons DIR
 //
 // NAME is a profile of DIR/profiles.txt. By default the pictures go into the
 // graphics archive and the music and waves into the sound archive; the loose
@@ -12,7 +13,8 @@
 // files instead. The font metrics, level.txt, level_names.txt and config.tll are
 // always loose.
 // --icons writes the desktop icon NAME.png at each size of the hicolor theme
-// into DIR/SIZExSIZE/apps/, for an install.
+// into DIR/SIZExSIZE/apps/, for an install; --web-icons the web page's
+// favicon and its installed app's icons (DIR/icon-32.png, -192, -512).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -133,11 +135,12 @@ static void usage() {
   fprintf(stderr,
           "usage: mediagen --config \"SCHEME SCALE WIDTH HEIGHT\"|NAME --content DIR --out DIR "
           "[--loose]\n"
-          "       mediagen --icons DIR --name NAME\n");
+          "       mediagen --icons DIR --name NAME\n"
+          "       mediagen --web-icons DIR\n");
 }
 
 int main(int argc, char** argv) {
-  std::string config = "desktop", content = "content", out, icons, name = "quindle";
+  std::string config = "desktop", content = "content", out, icons, name = "quindle", web_icons;
   bool loose = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -147,14 +150,16 @@ int main(int argc, char** argv) {
       (a == "--config" ? config : a == "--content" ? content : out) = argv[++i];
     } else if ((a == "--icons" || a == "--name") && i + 1 < argc) {
       (a == "--icons" ? icons : name) = argv[++i];
+    } else if (a == "--web-icons" && i + 1 < argc) {
+      web_icons = argv[++i];
     } else {
       usage();
       return 1;
     }
   }
-  if (!icons.empty()) {
+  if (!icons.empty() || !web_icons.empty()) {
     if (!text_init()) return 1;  // the cells' digits
-    bool drawn = write_icons(icons, name);
+    bool drawn = icons.empty() ? write_web_icons(web_icons) : write_icons(icons, name);
     text_done();
     return drawn ? 0 : 1;
   }
