@@ -85,6 +85,12 @@ version=$(cd "$OUT" && cat $SHIPPED | sha256sum | cut -c1-16)
 } > "$OUT/build-info.js"
 sed "s/@VERSION@/$version/" web/sw.js > "$OUT/sw.js"
 
+# For `make web-bench`: a minimal SDL page to set the game's first frame against.
+mkdir -p "$OUT/bench"
+emcc -O2 web/bench/minimal.cpp -o "$OUT/bench/minimal.js" -sEXIT_RUNTIME=0
+cp web/bench/minimal.html "$OUT/bench/"
+gzip -9 -n -k -f "$OUT/bench/minimal.js" "$OUT/bench/minimal.wasm"
+
 # 7. Compressed copies beside the files, for web/serve.py and static hosts
 # that send a file's .gz when the browser accepts gzip.
 rm -f "$OUT"/*.gz

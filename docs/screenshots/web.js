@@ -6,8 +6,9 @@ const path = require('node:path');
 const h = require('../../tests/web/harness');
 const { F } = h;
 
-async function shoot(browser, url, query, viewport, moves, file, tap) {
-  const context = await browser.newContext({ viewport, hasTouch: !!tap });
+// `options`: a viewport, or a context's options (a phone's).
+async function shoot(browser, url, query, options, moves, file, tap) {
+  const context = await browser.newContext(options.viewport ? options : { viewport: options, hasTouch: !!tap });
   const page = await context.newPage();
   await page.goto(url + 'index.html?' + query);
   await h.waitFor(page, 'the menu', (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5');
@@ -20,7 +21,7 @@ async function shoot(browser, url, query, viewport, moves, file, tap) {
     await page.keyboard.press(h.arrowOf[solution[i]]);
     await h.waitFor(page, 'move ' + (i + 1), atRest(i + 1));
   }
-  await page.screenshot({ path: path.join(__dirname, file) });
+  await page.screenshot({ path: path.join(__dirname, file), scale: 'css' });
   await context.close();
 }
 
@@ -34,7 +35,8 @@ async function shootEditor(browser, url, file) {
   await page.waitForFunction(() => window.Module && Module.calledRun);
   const levels = fs.readFileSync(path.join(h.root, 'content', 'levels.txt'), 'utf8');
   await page.evaluate((t) => Module.FS.writeFile('/save/packs/quindle-levels.txt', t), levels);
-  await page.evaluate(() => new Promise((done) => Module.FS.syncfs(false, done)));
+  await page.evaluate(() => Module.storeSaves());
+  await page.waitForFunction(() => Module.savesDone > 0 && !Module.storing);
   await page.goto(url + 'index.html?edit=quindle-levels.txt&trace=1');
   await h.waitFor(page, 'the editor', (l) => l[F.screen] === 'edytor' && l[F.phase] === 'faza2');
   for (const key of Array(13).fill('PageDown').concat(['ArrowDown', 'ArrowDown', 'ArrowRight',
@@ -54,6 +56,11 @@ async function shootEditor(browser, url, file) {
     await shoot(browser, server.url, 'trace=1', { width: 800, height: 700 }, 6, 'web-desktop.png');
     await shoot(browser, server.url, 'profile=pocketpc&trace=1', { width: 600, height: 700 }, 4,
                 'web-pocketpc.png', true);
+    // A phone of 390 x 844 CSS px at 3 device pixels each, upright and turned.
+    const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    await shoot(browser, server.url, 'trace=1', phone, 4, 'web-phone.png');
+    await shoot(browser, server.url, 'trace=1', { ...phone, viewport: { width: 844, height: 390 } }, 4,
+                'web-phone-sideways.png');
     await shootEditor(browser, server.url, 'web-editor.png');
   } finally {
     await browser.close();

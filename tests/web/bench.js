@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the web build (not a test: nothing here passes or fails):
 //   node tests/web/bench.js [BUILD_DIR]     (make web-bench; default build-web/)
-// the download of each profile, the time from loading the page to the first
-// frame of the intro in headless chromium, the frame rate held over 30 s of
-// play with every transition on, and the CPU the page takes idling in the menu.
+// the download of each profile (its files, and what a first visit transfers
+// compressed), the time from loading the page to the first frame of the intro
+// against a minimal SDL page of the same size, in headless chromium, the frame
+// rate held over 30 s of play with every transition on, and the CPU the page
+// takes then and idling in the menu.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -23,25 +25,55 @@ async function main() {
   const browser = await h.launch();
   const out = [];
   try {
-    const common = ['index.html', 'page.js', 'quindle.js', 'quindle.wasm'];
-    out.push('| file | size |', '|---|---|');
-    for (const f of common) out.push('| ' + f + ' | ' + kb(size(f)) + ' |');
-    for (const p of ['desktop', 'pocketpc']) {
-      out.push('| ' + p + '.data (+ .data.js) | ' + kb(size(p + '.data') + size(p + '.data.js')) + ' |');
-      const total = common.reduce((t, f) => t + size(f), 0) + size(p + '.data') + size(p + '.data.js');
-      out.push('| **download, ' + p + '** | **' + (total / 1048576).toFixed(2) + ' MB** |');
+    const common = ['index.html', 'page.js', 'build-info.js', 'quindle.js', 'quindle.wasm'];
+    const gz = (f) => (fs.existsSync(path.join(dir, f + '.gz')) ? size(f + '.gz') : size(f));
+    out.push('| file | size | sent gzipped |', '|---|---|---|');
+    for (const f of common) out.push('| ' + f + ' | ' + kb(size(f)) + ' | ' + kb(gz(f)) + ' |');
+    for (const p of ['desktop', 'pocketpc'])
+      out.push('| ' + p + '.data (+ .data.js) | ' + kb(size(p + '.data') + size(p + '.data.js')) + ' | ' +
+               kb(gz(p + '.data') + gz(p + '.data.js')) + ' |');
+
+    // What a first visit transfers, counted by the browser (headers and all).
+    const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+    const desk = { viewport: { width: 1280, height: 800 } };
+    out.push('', '| first visit | transferred |', '|---|---|');
+    for (const [p, options] of [['desktop', desk], ['pocketpc', phone]]) {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      let bytes = 0;
+      cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      await page.goto(server.url + 'index.html');
+      await page.waitForFunction(() => window.Module && Module.framesRun > 5, null, { timeout: 60000 });
+      await page.waitForTimeout(300);
+      out.push('| **' + p + ' profile** (' + (p === 'pocketpc' ? 'a phone' : 'a desktop window') + ') | **' +
+               (bytes / 1048576).toFixed(2) + ' MB** |');
+      await context.close();
     }
 
-    // Page load to the first frame of the main loop (the intro's first picture).
-    const loads = [];
-    for (let i = 0; i < 5; i++) {
-      const page = await h.openGame(browser, server.url, '');
+    // Page load to the first frame: the game's intro against the minimal SDL
+    // page of the same size, taken in turns so that both meet the same load.
+    const firstFrame = async (address, options) => {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      await page.goto(server.url + address);
       await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, null, { timeout: 60000 });
-      loads.push(await page.evaluate(() => Module.firstFrameAt));
-      await page.context().close();
-    }
+      const t = await page.evaluate(() => Module.firstFrameAt);
+      await context.close();
+      return t;
+    };
     out.push('', '| measure | value |', '|---|---|');
-    out.push('| page load to the first intro frame (median of 5) | ' + median(loads).toFixed(0) + ' ms |');
+    for (const [p, options, w, hh] of [['desktop', desk, 480, 640], ['pocketpc', phone, 240, 320]]) {
+      const game = [], minimal = [];
+      for (let i = 0; i < 5; i++) {
+        game.push(await firstFrame('index.html', options));
+        minimal.push(await firstFrame('bench/minimal.html?w=' + w + '&h=' + hh, options));
+      }
+      out.push('| first frame, ' + p + ': the game; a minimal SDL page of ' + w + ' x ' + hh +
+               ' (medians of 5); ratio | ' + median(game).toFixed(0) + ' ms; ' + median(minimal).toFixed(0) +
+               ' ms; ' + (median(game) / median(minimal)).toFixed(1) + ' |');
+    }
 
     // 30 s of play: level after level by the solver's moves, so the level
     // cards, their transitions, glides and bursts all come by.

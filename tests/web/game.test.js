@@ -216,7 +216,7 @@ async function pageXY(page, x, y) {
 // A phone-sized page with a touch screen on the hand-held's profile, with
 // room for the game at 2 steps and the page's bar of buttons below it.
 async function touchPage() {
-  const context = await browser.newContext({ viewport: { width: 500, height: 760 }, hasTouch: true });
+  const context = await browser.newContext({ viewport: { width: 500, height: 860 }, hasTouch: true });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -232,7 +232,7 @@ test('the touch profile: its own media at 240 x 320, scaled by whole steps; a ta
     const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
     return [c.width, c.height, b.width, b.height, document.documentElement.scrollHeight];
   });
-  assert.deepEqual(box, [240, 320, 480, 640, 760], 'canvas, its size on the page, no scrolling');
+  assert.deepEqual(box, [240, 320, 480, 640, 860], 'canvas, its size on the page, no scrolling');
   await page.touchscreen.tap(...(await pageXY(page, 80, 26)));  // "New game"
   const start = await h.waitFor(page, 'level 1 in play', inPlay(1));
   assert.equal(h.solution(1)[0], 'U');
@@ -283,18 +283,29 @@ test('audio waits for the first key, then runs, and the mixer is not silent whil
         for (const v of this.buffer.getChannelData(c)) window.audioPeak = Math.max(window.audioPeak, Math.abs(v));
       return start.apply(this, args);
     };
+    // The mixer's blocks are made before they are started (or held).
+    const made = AudioContext.prototype.createBufferSource;
+    let blocksMade = 0;
+    AudioContext.prototype.createBufferSource = function () {
+      if (blocksMade++ === 0) console.log('first audio block made');
+      return made.apply(this);
+    };
   });
   const page = await context.newPage();
   page.errors = [];
   const warned = [];
   page.on('console', (m) => { if (m.type() === 'warning') warned.push(m.text()); });
+  const mixing = page.waitForEvent('console', { predicate: (m) => m.text() === 'first audio block made',
+                                                timeout: 120000 });
   await page.goto(server.url + 'index.html?trace=1');
-  await h.waitFor(page, 'the menu', inMenu);
+  await mixing;
+  await page.waitForTimeout(500);  // blocks would be started now if the page let them
   const before = await page.evaluate(() => [SDL.audioContext.state, window.audioBlocks]);
   assert.equal(before[0], 'suspended', 'no sound before the player has pressed anything');
   // The page holds the mixer's blocks until the context may play: none is
   // started before (each would be a warning of the browser).
   assert.equal(before[1], 0, before[1] + ' blocks started before the first key');
+  await h.waitFor(page, 'the menu', inMenu);
   const first = page.waitForEvent('console', { predicate: (m) => m.text() === 'first audio block' });
   await page.keyboard.press('Enter');
   await first;  // the blocks held meanwhile are played then

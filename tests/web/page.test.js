@@ -27,10 +27,10 @@ const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
 const inPlay = (level) => (l) =>
   l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
 
-// A page in a context of its own; its console's warnings and errors and its
-// page errors are kept.
-async function open(options, query, setup) {
-  const context = await browser.newContext(options);
+// A page in a context of its own (of `inside`, by default the tests' browser);
+// its console's warnings and errors and its page errors are kept.
+async function open(options, query, setup, inside = browser) {
+  const context = await inside.newContext(options);
   if (setup) await setup(context);
   const page = await context.newPage();
   page.errors = [];
@@ -338,15 +338,7 @@ test('a second tab never lowers the level reached that another tab stored', asyn
 test('a normal load and a level won leave the console free of warnings and errors', async () => {
   // A browser of its own: sound must not have been allowed by an earlier page.
   const fresh = await h.launch();
-  const context = await fresh.newContext({ viewport: { width: 800, height: 800 } });
-  const page = await context.newPage();
-  page.errors = [];
-  page.warnings = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'warning' || m.type() === 'error') page.warnings.push(m.text());
-  });
-  await page.goto(server.url + 'index.html?trace=1');
+  const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1', null, fresh);
   await h.waitFor(page, 'the menu', inMenu);
   await page.keyboard.press('Enter');
   await playLevel(page, 1, (m) => page.keyboard.press(h.arrowOf[m]));
