@@ -81,11 +81,13 @@
 
   function fit() {
     var dpr = window.devicePixelRatio || 1;
-    var sideways = touch && innerWidth > innerHeight;
+    var w = canvas.width, h = canvas.height;
+    // The bar goes where the game leaves room: below it in a tall window,
+    // beside it in a wide one (a desktop's, a phone turned sideways).
+    var sideways = innerWidth * h > innerHeight * w;
     bar.className = sideways ? 'beside' : 'below';
     var aw = innerWidth - (sideways ? bar.offsetWidth : 0);
     var ah = innerHeight - (sideways ? 0 : bar.offsetHeight);
-    var w = canvas.width, h = canvas.height;
     var steps = Math.floor(Math.min(aw * dpr / w, ah * dpr / h) + 1e-9);  // device pixels a game pixel
     var cw = steps >= 1 ? w * steps / dpr : w * Math.min(aw / w, ah / h);
     var ch = cw * h / w;
@@ -124,7 +126,10 @@
     { id: 'hint', key: 'h', code: 'KeyH', keyCode: 72 },
     { id: 'undo', key: 'u', code: 'KeyU', keyCode: 85 },
   ];
-  $('help').textContent = touch
+  $('help').textContent = query.has('edit')
+    ? 'Arrows move the cursor, a legend key (1-9, S, G, ...) puts its cell, F2 names the level, ' +
+      'Page Up and Down go through the levels, F5 plays it, Ctrl+S saves.'
+    : touch
     ? 'Swipe on the board or tap the arrows to move; clear every cell, end on the star.'
     : 'Arrows move, Enter chooses, u undoes, y redoes, h hints, r restarts, Esc goes back. ' +
       'Clear every cell, end on the star.';

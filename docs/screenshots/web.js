@@ -53,7 +53,7 @@ async function shootEditor(browser, url, file) {
   const server = await h.startServer();
   const browser = await h.launch();
   try {
-    await shoot(browser, server.url, 'trace=1', { width: 800, height: 700 }, 6, 'web-desktop.png');
+    await shoot(browser, server.url, 'trace=1', { width: 900, height: 700 }, 6, 'web-desktop.png');
     await shoot(browser, server.url, 'profile=pocketpc&trace=1', { width: 600, height: 700 }, 4,
                 'web-pocketpc.png', true);
     // A phone of 390 x 844 CSS px at 3 device pixels each, upright and turned.

@@ -64,6 +64,7 @@ test('the canvas takes the largest whole number of device pixels a game pixel th
     [phone, '', 'pocketpc', 4],  // 320 x 427 CSS px, 82 % of the width
     [{ ...phone, viewport: { width: 844, height: 390 } }, '', 'pocketpc', 3],  // turned sideways
     [{ viewport: { width: 1280, height: 800 } }, '', 'desktop', 1],
+    [{ viewport: { width: 1366, height: 657 } }, '', 'desktop', 1],  // a laptop's window: the bar beside
     [{ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1.25 }, '', 'desktop', 1],
     [{ viewport: { width: 1600, height: 1500 } }, '', 'desktop', 2],
     [{ viewport: { width: 1600, height: 1500 }, deviceScaleFactor: 1.5 }, '', 'desktop', 3],  // 960 x 1280 CSS px
