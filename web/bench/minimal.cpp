@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least an SDL page can do before its first frame, for `make web-bench`
 // to measure the game's own start against: a video mode of the size given
 // (width and height as arguments), one fill and one flip.
