@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What every harness shares (see fuzz.h).
+// What the harnesses share (see fuzz.h).
 #include "fuzz/fuzz.h"
 
 #include <SDL/SDL.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include "game/level.h"
+#include "game/moves.h"
+#include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/archive.h"
 
@@ -44,4 +48,47 @@ std::string fuzz_write(const char* name, const uint8_t* data, size_t size) {
   if (size && fwrite(data, 1, size, f) != size) abort();
   if (fclose(f) != 0) abort();
   return path;
+}
+
+static void draw(sprite& s) {
+  s.x = -3.5f, s.y = 2.0f;
+  s.Blit();
+  s.frame_w = s.frame_h = 24.0f;
+  for (int frame = 0; frame < 4; ++frame) s.ChooseBlit(frame);
+  s.BlitPart(5, 5, 40, 40);
+  s.x = 90.0f, s.y = 60.0f;  // mostly off the display
+  s.ChooseBlit(1);
+  s.Alpha(128);
+  s.Blit();
+  s.Alpha(255);
+  s.Blit();
+}
+
+void fuzz_pictures(const uint8_t* data, size_t size) {
+  static sprite loose, member;
+  memset(&graphics_archive, 0, sizeof graphics_archive);
+  fuzz_write("p.bmp", data, size);
+  if (loose.Load(folder.c_str(), "p.bmp", 1) == 0) draw(loose);
+  std::string index = "p.bmp 0 " + std::to_string(size) + "\nend 0 0\n";
+  fuzz_write("g.def", (const uint8_t*)index.data(), index.size());
+  fuzz_write("g.pak", data, size);
+  open_archive(graphics_archive, folder.c_str(), "g.pak", "g.def");
+  if (member.Load(folder.c_str(), "p.bmp", 1) == 0) draw(member);
+  memset(&graphics_archive, 0, sizeof graphics_archive);
+}
+
+size_t fuzz_read_levels(const uint8_t* data, size_t size) {
+  size_t level_bytes = size < 3000 ? size : 3000;
+  fuzz_write("level.txt", data, level_bytes);
+  memset(level_table, 0, sizeof level_table);
+  read_levels();
+  return level_bytes;
+}
+
+void fuzz_expect_on_board() {
+  int cx, cy;
+  piece_cell(&cx, &cy);
+  if (cx < 0 || cy < 0 || cx > 9 || cy > 9) abort();
+  for (int i = 0; i < 11; i++)
+    if (board[10][i] != 0 || board[i][10] != 0) abort();
 }

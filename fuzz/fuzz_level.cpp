@@ -34,19 +34,8 @@ static void lay_out(int level) {
   level_complete = stuck = 0;
 }
 
-static void expect_on_board() {
-  int cx, cy;
-  piece_cell(&cx, &cy);
-  if (cx < 0 || cy < 0 || cx > 9 || cy > 9) abort();
-  for (int i = 0; i < 11; i++)
-    if (board[10][i] != 0 || board[i][10] != 0) abort();  // the 11th row and column stay empty
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  size_t level_bytes = size < 3000 ? size : 3000;
-  fuzz_write("level.txt", data, level_bytes);
-  memset(level_table, 0, sizeof level_table);
-  read_levels();
+  size_t level_bytes = fuzz_read_levels(data, size);
   const uint8_t* steps = data + level_bytes;
   size_t n = size - level_bytes;
   piece_sprite.x = piece_sprite.y = 0;
@@ -72,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       if (move_direction) abort();  // a glide always arrives
     }
-    expect_on_board();
+    fuzz_expect_on_board();
   }
   return 0;
 }
