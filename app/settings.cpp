@@ -434,6 +434,8 @@ static void retry_failed(SaveFile* but) {
 
 void retry_failed_saves() { retry_failed(nullptr); }
 
+bool saves_owed() { return progress_file.owed[0] || options_file.owed[0]; }
+
 int progress_floor;
 
 int level_reached() {

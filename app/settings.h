@@ -24,6 +24,8 @@ void save_options(bool keep_sound);
 // Tries again the saves that failed; the exit calls it, the saves above do it
 // themselves.
 void retry_failed_saves();
+// Whether a save that failed is still waiting to be made good.
+bool saves_owed();
 
 // The folder of opt.tll and cont.tll: data_dir (--data) when given, else the
 // media folder when it can be written and the game does not run installed,

@@ -145,12 +145,15 @@ bool choose_level_set(int index) {
   LevelSet& set = level_sets[index];
   if (set.refused) return false;
   if (index == current_set) return true;
+  // A save the set in play still owes goes to its own folder or stops the
+  // change: once the folder changes it would land in the other set's.
+  retry_failed_saves();
+  if (saves_owed()) return false;
   if (set.path[0] && !read_level_pack(set.path)) {
     set.refused = true;
     snprintf(set.reason, sizeof set.reason, "could not be read again (see the messages)");
     return false;
   }
-  retry_failed_saves();  // owed to the folder of the set that is left
   if (set.path[0]) {
     use_level_pack();
     if (!use_pack_save_folder(level_pack_id())) return false;

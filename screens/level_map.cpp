@@ -171,7 +171,10 @@ void step_set(int by) {
   click_sound();
   input_handled();
   map_set = to;
-  if (choose_level_set(to)) map_selection = level_reached();
+  if (choose_level_set(to))
+    map_selection = level_reached();
+  else if (!level_sets[to].refused)
+    map_set = current_set;  // the set in play owes a save that cannot be made yet
 }
 
 void act_on_set_line() {

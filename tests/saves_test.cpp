@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "game/level.h"
+#include "game/pack.h"
 #include "tests/support/installed.h"
 #include "tests/support/held_frame.h"
 #include "tests/support/program.h"
@@ -367,6 +368,58 @@ TEST(Saves, ASaveThatFailedOnAFullDiskIsDoneAtTheNextSavePoint) {
     if (result == 2) GTEST_SKIP() << "no small disk can be mounted here";
     EXPECT_EQ(result, 0);
   }
+}
+
+// A save still owed when the level map changes the set in play: it was tried
+// once more and, failing, left to the next save point, which then wrote the
+// shipped levels' level reached into the pack's folder (and never into their
+// own). Now the map stays on the set that owes the save until it is made.
+TEST(Saves, AFailedSaveIsNeverMadeInAnotherSetsFolder) {
+  TempMedia media;
+  media.write("level.txt", one_move_levels());
+  std::string saves = media.root() + "/saves/";
+  ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
+  std::string pack = read_file_text(QUINDLE_SOURCE_DIR "/tests/fixtures/packs/three.txt");
+  char err[256];
+  ASSERT_TRUE(check_level_pack(pack.c_str(), pack.size(), "three", err, sizeof err)) << err;
+  std::string pack_saves = saves + "pack-saves/" + level_pack_id() + "/";
+  int result = run_on_small_disk(saves, 64, [&] {
+    write_file_text(saves + "cont.tll", "3");
+    write_file_text(saves + "opt.tll", "5 8 0 0 1");
+    ASSERT_EQ(mkdir((saves + "packs").c_str(), 0755), 0);
+    write_file_text(saves + "packs/three.txt", pack);
+    FILE* filler = fopen((saves + "filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    std::string page(4096, 'x');
+    while (fwrite(page.data(), 1, page.size(), filler) == page.size() && fflush(filler) == 0) {
+    }
+    fclose(filler);
+    HeldFrame hold(media.root() + "/hold.bmp");
+    Script s;
+    s.tap_key(40, "down");    // Continue: level 3
+    s.tap_key(44, "return");
+    s.tap_key(214, "right");  // won: level 4 is not saved
+    s.tap_key(300, "space");  // the banner of level 4 ends
+    s.tap_key(360, "q");      // save and quit, not saved either
+    s.tap_key(364, "return");
+    s.tap_key(500, "l");      // the map
+    s.tap_key(560, "up");     // onto the set's name
+    s.tap_key(564, "right");  // the pack: the save is tried again and fails
+    s.line(570, "shot " + hold.path());
+    s.end(580);
+    BackgroundRun run(scripted(media, s.text(), {"--data", saves}), media.root());
+    ASSERT_TRUE(hold.wait(run)) << run.err();
+    EXPECT_EQ(read_file_text(saves + "cont.tll"), "3");
+    unlink((saves + "filler").c_str());
+    hold.release();
+    EXPECT_EQ(run.stop(0), 0) << run.err();
+    EXPECT_EQ(read_file_text(saves + "cont.tll"), "4") << "made good at the exit, in its own folder";
+    EXPECT_FALSE(fs::exists(pack_saves + "cont.tll")) << read_file_text(pack_saves + "cont.tll");
+    EXPECT_NE(read_file_text(media.root() + "/trace.txt").find("\n566 mapa "), std::string::npos)
+        << "the set was changed on the map";
+  });
+  if (result == 2) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_EQ(result, 0);
 }
 
 // Two games on one save folder: the one that had read the lower level wrote
