@@ -7,6 +7,7 @@
 #include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/hint.h"
+#include "game/hint_overlay.h"
 #include "game/ingame_menu.h"
 #include "game/level.h"
 #include "game/motion.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The hint. A dead end is answered by taking moves back with the game's own
+// The hint's search. A dead end is answered by taking moves back with the game's own
 // undo on a copy of the board and the undo stack, one at a time, until the
 // position reached can be won again: an undo does not always give back the
 // position before the move (an entered teleport stays used up), so the
@@ -7,17 +7,11 @@
 #include "game/hint.h"
 #include <cstdio>
 #include <cstring>
-#include "app/input.h"
-#include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
-#include "game/records.h"
-#include "gfx/font.h"
-#include "gfx/frames.h"
-#include "gfx/video.h"
 #include "platform/clock.h"
 
 long long hint_frame_budget = 5000;
@@ -38,7 +32,7 @@ struct Job {
   int records_left;
   PositionSearch search;   // on `asked` with `answer.undos` moves taken back
   HintAnswer answer;
-  int shown_frames;
+  int serial = 0;           // raised at every question
 };
 Job job;
 
@@ -52,10 +46,6 @@ WarmUp warm;
 void cell_at(float x, float y, int* cx, int* cy) {
   *cx = (int)((x - (float)board_origin_x) / (float)CELL_PX);
   *cy = (int)((y - (float)board_origin_y) / (float)CELL_PX);
-}
-
-bool same_position(const PlayState& a, const PlayState& b) {
-  return a.px == b.px && a.py == b.py && memcmp(a.board, b.board, sizeof(Board)) == 0;
 }
 
 void finish_won() {
@@ -100,7 +90,7 @@ void position_in_play(PlayState* s) {
 void hint_begin() {
   job.status = HINT_THINKING;
   job.answer = HintAnswer{false, 0, 0, 0};
-  job.shown_frames = 0;
+  job.serial++;
   position_in_play(&job.asked);
   memcpy(job.board, job.asked.board, sizeof(Board));
   job.piece_x = (float)(board_origin_x + job.asked.px * CELL_PX);
@@ -126,6 +116,12 @@ int hint_step(long long budget) {
 
 int hint_status() { return job.status; }
 const HintAnswer& hint_answer() { return job.answer; }
+const PlayState& hint_asked() { return job.asked; }
+int hint_serial() { return job.serial; }
+
+bool same_position(const PlayState& a, const PlayState& b) {
+  return a.px == b.px && a.py == b.py && memcmp(a.board, b.board, sizeof(Board)) == 0;
+}
 void hint_cancel() { job.status = HINT_IDLE; }
 
 void hint_reset() {
@@ -146,48 +142,6 @@ void hint_text(char out[64]) {
                job.answer.undos == 1 ? "" : "s");
   }
 }
-
-namespace {
-
-void fill(int x, int y, int w, int h, Uint32 color) {
-  SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-  fill_display(&r, color);
-}
-
-void outline(int x, int y, int size, int t, Uint32 color) {
-  fill(x, y, size, t, color);
-  fill(x, y + size - t, size, t, color);
-  fill(x, y + t, t, size - 2 * t, color);
-  fill(x + size - t, y + t, t, size - 2 * t, color);
-}
-
-// A ring around the cell that beats twice a second: dark edge, bright band.
-void draw_marked_cell(int cx, int cy) {
-  const int s = ui_scale, size = CELL_PX;
-  int x = board_origin_x + cx * size, y = board_origin_y + cy * size;
-  int beat = frame_rate >= 4 ? job.shown_frames / (frame_rate / 4) % 2 : 0;
-  Uint32 dark = SDL_MapRGB(screen->format, 20, 16, 40);
-  Uint32 bright = beat ? SDL_MapRGB(screen->format, 255, 255, 255)
-                       : SDL_MapRGB(screen->format, 255, 200, 40);
-  outline(x, y, size, s, dark);
-  outline(x + s, y + s, size - 2 * s, (3 + beat) * s, bright);
-}
-
-// The message on a dark band across the board, in the half away from the piece.
-void draw_message(const char* text) {
-  const int s = ui_scale, width = 10 * CELL_PX;
-  int w = verdana12.text_width(text);
-  int row = verdana12.row_height > 0 ? verdana12.row_height : 14 * s;
-  int middle = job.asked.py >= 5 ? 5 * CELL_PX / 2 : 15 * CELL_PX / 2;
-  int y = board_origin_y + middle - row / 2;
-  fill(board_origin_x, y - 4 * s, width, row + 8 * s, SDL_MapRGB(screen->format, 20, 16, 40));
-  verdana12.highlight = 0;
-  verdana12.x = (float)(board_origin_x + (width - w) / 2);
-  verdana12.y = (float)y;
-  verdana12.print_line(text, ALIGN_LEFT, 0, 0);
-}
-
-}  // namespace
 
 bool hint_warm_up(long long budget) {
   if (current_level < 1 || current_level > 30) return true;
@@ -218,29 +172,4 @@ void hint_work_for_frame() {
     }
     if (clock_cpu_micros() >= until) break;
   }
-}
-
-void hint_frame() {
-  PlayState now;
-  position_in_play(&now);
-  if (char_key_down('h')) {
-    input.keys[(int)'h'] = 0;  // one hint a press, though play frames read held keys
-    hint_begin();
-    tally.hint = true;
-  } else if (job.status != HINT_IDLE && !same_position(now, job.asked)) {
-    hint_cancel();  // the player moved on, took a move back or redid one
-  }
-  hint_work_for_frame();
-  if (job.status != HINT_DONE && job.status != HINT_THINKING) return;
-  if (!screen) return;
-
-  char text[64];
-  hint_text(text);
-  if (job.status == HINT_DONE && job.answer.winnable)
-    draw_marked_cell(job.answer.target_x, job.answer.target_y);
-  else
-    draw_message(text);
-  // The answer stands until play goes on (a move, undo, redo, restart); only
-  // its frames are counted, for the ring's beat.
-  if (job.status == HINT_DONE) job.shown_frames++;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The hint (key h): asks the solver about the position in play and marks the
+// The hint's search (the h key and the drawing: hint_overlay.h): asks the solver about the position in play and marks the
 // cell the next move of a shortest win goes to, or says how many undos lead
 // back to a winnable position. It reads the game's state and never changes it.
 #pragma once
@@ -26,6 +26,9 @@ void hint_begin();                   // asks about the position in play
 int hint_step(long long budget);     // goes on with the search; HINT_THINKING or HINT_DONE
 int hint_status();
 const HintAnswer& hint_answer();
+const PlayState& hint_asked();  // the position of the last question
+int hint_serial();              // goes up by one at every hint_begin
+bool same_position(const PlayState& a, const PlayState& b);
 // The line the game shows for a finished answer ("" for a winnable one) or
 // while thinking.
 void hint_text(char out[64]);
@@ -41,7 +44,3 @@ bool hint_warm_up(long long budget);
 // A frame's share of the searching: the running hint, else the warm-up.
 // hint_frame_budget positions at most, and hint_frame_micros of processor time.
 void hint_work_for_frame();
-
-// One play frame: takes the h key, goes on with a search, draws the marked cell
-// or the message over the board (the in-game buttons are drawn after it).
-void hint_frame();
