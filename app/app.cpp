@@ -25,6 +25,7 @@
 #include "game/level_sets.h"
 #include "game/pack.h"
 #include "game/records.h"
+#include "gfx/fade.h"
 #include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
@@ -356,6 +357,7 @@ int quindle_main(int argc, char** argv) {
   script_frame = 0;
   defer_saves(true);
   skip_unchanged_frames(!options.draw_every_frame);
+  keep_zoomed_layer(false);  // nothing reads it: the zoom draws from layer 1
   // On the desktop this returns when the game ends; in the browser at once,
   // the frames then coming one by one from the browser's event loop.
   run_main_loop(main_loop_frame, end_program);

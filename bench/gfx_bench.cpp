@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drawing costs against the true floor: a memcpy of the whole frame (what
-// moving one display's worth of pixels costs at least). Every figure is also
-// given as x_floor, its time over that floor on the same display. For each
-// transition effect the dearest frame is found by drawing the transition
-// through, frame after frame as the game does, and that frame is measured in
-// its place in the sequence. On 16- and 32-bit displays of the hand-held and
-// desktop sizes.
+// Drawing costs against the true floor: a memcpy of the whole frame from a
+// layer onto the display (what moving one display's worth of pixels costs at
+// least). Every figure is the median of many runs of the thread's processor
+// time, and the floor is timed the same way between those runs, in the same
+// run of the program: `x_floor` is the figure over that floor, and `floor_x`
+// the floor timed again after the figure over the floor timed before it, a
+// sanity line that reads 1 where the machine held still. For each transition
+// effect the dearest frame is found by drawing the transition through, frame
+// after frame as the game does, and that frame is taken in its place in the
+// sequence. On 16- and 32-bit displays of the hand-held and desktop sizes.
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include "app/media.h"
 #include "app/pacer.h"
 #include "gfx/blit.h"
 #include "gfx/fade.h"
+#include "gfx/frames.h"
 #include "gfx/particles.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
@@ -24,25 +29,59 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+const int RUNS = 41;
 
-double seconds_since(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
+double thread_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-double floor_seconds = 0;  // the memcpy of the frame on the current display
+template <typename F>
+double timed(F&& fn) {
+  double t = thread_seconds();
+  fn();
+  benchmark::ClobberMemory();
+  return thread_seconds() - t;
+}
 
-// The cheapest of many memcpys of the whole frame from layer 0 onto the display.
-double measure_floor() {
-  size_t bytes = (size_t)screen->pitch * screen->h;
-  double best = 1e9;
-  for (int i = 0; i < 300; ++i) {
-    Clock::time_point t = Clock::now();
-    memcpy(screen->pixels, screen2[0]->pixels, bytes);
-    benchmark::ClobberMemory();
-    best = std::min(best, seconds_since(t));
-  }
-  return best;
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+void floor_copy() { memcpy(screen->pixels, screen2[0]->pixels, (size_t)screen->pitch * screen->h); }
+
+// The floor, timed once before and once after each of the figure's runs.
+struct Floor {
+  std::vector<double> before, after;
+  void time() { (before.size() > after.size() ? after : before).push_back(timed(floor_copy)); }
+};
+
+// Counters of a figure of median `seconds`: its microseconds, the floor's,
+// the ratio, and the floor's ratio to itself.
+void report(benchmark::State& state, double seconds, const Floor& f) {
+  double fb = median(f.before), fa = median(f.after);
+  state.SetIterationTime(seconds);
+  state.counters["us"] = seconds * 1e6;
+  state.counters["floor_us"] = fb * 1e6;
+  state.counters["x_floor"] = fb > 0 ? seconds / fb : 0;
+  state.counters["floor_x"] = fb > 0 ? fa / fb : 0;
+}
+
+// The median of RUNS timings of fn, with the floor timed around each.
+template <typename F>
+void measure(benchmark::State& state, F&& fn) {
+  std::vector<double> t;
+  Floor f;
+  for (auto _ : state)
+    for (int i = 0; i < RUNS; ++i) {
+      f.time();
+      t.push_back(timed(fn));
+      f.time();
+    }
+  report(state, median(t), f);
 }
 
 // A dummy display of this size and depth with three layers holding busy
@@ -67,7 +106,7 @@ bool use_display(int w, int h, int bpp) {
   }
   prepare_fades();
   prepare_blits(screen->format);
-  floor_seconds = measure_floor();
+  keep_zoomed_layer(false);  // as the game draws the zoom
   return true;
 }
 
@@ -77,11 +116,6 @@ bool open_display(benchmark::State& state, int first_arg) {
     return true;
   state.SkipWithError("no display");
   return false;
-}
-
-// The time per iteration over the floor.
-void report_floor(benchmark::State& state, double seconds, int64_t iterations) {
-  state.counters["x_floor"] = iterations ? seconds / iterations / floor_seconds : 0;
 }
 
 // A typical use of each effect, as the screens start them.
@@ -101,76 +135,94 @@ void setup(class fade& f, int type) {
   f.start();
 }
 
-// Draws the transition through once; the time of each frame goes to `times`
-// (kept at its lowest) and the time of frame `timed`, if any, is returned.
-double play_through(class fade& f, std::vector<double>& times, int timed) {
-  f.start();
-  screen2_screen(0);
-  double at_timed = 0;
-  for (int c = 1; !f.finished; ++c) {
-    Clock::time_point t = Clock::now();
-    f.maluj();
-    benchmark::ClobberMemory();
-    double s = seconds_since(t);
-    if ((int)times.size() < c) times.push_back(s);
-    times[c - 1] = std::min(times[c - 1], s);
-    if (c == timed) at_timed = s;
+// The median time of every frame of the transition, drawn through RUNS
+// times, the floor timed around each drawing through.
+std::vector<double> frame_medians(class fade& f, Floor& floor, const std::function<void()>& after) {
+  std::vector<std::vector<double>> times;
+  for (int run = 0; run < RUNS; ++run) {
+    floor.time();
+    f.start();
+    screen2_screen(0);
+    for (int c = 1; !f.finished; ++c) {
+      if ((int)times.size() < c) times.emplace_back();
+      times[c - 1].push_back(timed([&] {
+        f.maluj();
+        after();
+      }));
+    }
+    floor.time();
   }
-  return at_timed;
+  std::vector<double> m;
+  for (auto& t : times) m.push_back(median(t));
+  return m;
 }
 
-// The dearest frame of an effect, measured where it falls in the transition.
+// The dearest frame of a transition, as it falls in the sequence.
+void dearest_frame(benchmark::State& state, class fade& f, const std::function<void()>& after) {
+  std::vector<double> m;
+  Floor floor;
+  for (auto _ : state) m = frame_medians(f, floor, after);
+  int dearest = (int)(std::max_element(m.begin(), m.end()) - m.begin());
+  state.counters["frame"] = dearest + 1;
+  state.counters["frames"] = (double)m.size();
+  report(state, m.empty() ? 0 : m[dearest], floor);
+}
+
 void BM_fade_dearest_frame(benchmark::State& state) {
   if (!open_display(state, 1)) return;
   class fade f;
   setup(f, (int)state.range(0));
-  std::vector<double> times;
-  for (int run = 0; run < 7; ++run) play_through(f, times, 0);
-  int dearest = (int)(std::max_element(times.begin(), times.end()) - times.begin()) + 1;
-  double total = 0;
-  for (auto _ : state) {
-    double s = play_through(f, times, dearest);
-    state.SetIterationTime(s);
-    total += s;
-  }
-  state.counters["frame"] = dearest;
-  state.counters["frames"] = (double)times.size();
-  report_floor(state, total, state.iterations());
+  dearest_frame(state, f, [] {});
 }
 
-// The floor itself, as the benchmark library measures it.
+// The level banner's zoom (the game's dearest): it comes in from the lower
+// right, widening from nothing, fading in, over 20 frames; alone, and as the
+// whole frame of the game's screen (the zoom and the flip, on the dummy
+// display, with unchanged frames skipped as the game does).
+void banner(class fade& f) {
+  int scale = screen_width >= 480 ? 2 : 1;
+  f.type = 6, f.duration = 20, f.direction = 5;
+  f.distance_a = f.distance_b = 120 * scale;
+  f.zoom_x = 0.0, f.zoom_y = 1.0, f.zoom_alpha = 1;
+  f.start();
+}
+
+void BM_banner_zoom_dearest_frame(benchmark::State& state) {
+  if (!open_display(state, 0)) return;
+  class fade f;
+  banner(f);
+  dearest_frame(state, f, [] {});
+}
+
+void BM_banner_whole_frame(benchmark::State& state) {
+  if (!open_display(state, 0)) return;
+  class fade f;
+  banner(f);
+  skip_unchanged_frames(true);
+  dearest_frame(state, f, [] {
+    flip();
+    frame_finished();
+  });
+  skip_unchanged_frames(false);
+}
+
+// The floor itself, timed as everything else: floor_x reads 1.
 void BM_memcpy_floor(benchmark::State& state) {
   if (!open_display(state, 0)) return;
-  size_t bytes = (size_t)screen->pitch * screen->h;
-  Clock::time_point t = Clock::now();
-  for (auto _ : state) {
-    memcpy(screen->pixels, screen2[0]->pixels, bytes);
-    benchmark::ClobberMemory();
-  }
-  report_floor(state, seconds_since(t), state.iterations());
+  measure(state, floor_copy);
 }
 
 // A full-screen layer onto the display, and the same by SDL's own blit.
 void BM_layer_copy(benchmark::State& state) {
   if (!open_display(state, 0)) return;
   SDL_SetAlpha(screen2[0], 0, 255);
-  Clock::time_point t = Clock::now();
-  for (auto _ : state) {
-    screen2_screen(0);
-    benchmark::ClobberMemory();
-  }
-  report_floor(state, seconds_since(t), state.iterations());
+  measure(state, [] { screen2_screen(0); });
 }
 
 void BM_layer_copy_by_sdl(benchmark::State& state) {
   if (!open_display(state, 0)) return;
   SDL_SetAlpha(screen2[0], 0, 255);
-  Clock::time_point t = Clock::now();
-  for (auto _ : state) {
-    SDL_BlitSurface(screen2[0], nullptr, screen, nullptr);
-    benchmark::ClobberMemory();
-  }
-  report_floor(state, seconds_since(t), state.iterations());
+  measure(state, [] { SDL_BlitSurface(screen2[0], nullptr, screen, nullptr); });
 }
 
 // A full-screen background sprite.
@@ -179,12 +231,7 @@ void BM_sprite_blit(benchmark::State& state) {
   sprite s;
   s.surface = SDL_DisplayFormat(screen2[1]);
   s.image_w = s.surface->w, s.image_h = s.surface->h;
-  Clock::time_point t = Clock::now();
-  for (auto _ : state) {
-    s.Blit();
-    benchmark::ClobberMemory();
-  }
-  report_floor(state, seconds_since(t), state.iterations());
+  measure(state, [&] { s.Blit(); });
 }
 
 // Five live bursts, stepped and drawn as in a busy play frame, with a keyed
@@ -204,20 +251,15 @@ void BM_particle_bursts(benchmark::State& state) {
   frame_rate = 20;
   srand(1);
   int frame = 0;
-  double total = 0;
-  for (auto _ : state) {
+  measure(state, [&] {
     // Keep all five slots busy, each restarted as it runs out.
     for (int k = 0; k < 5; ++k)
       if (burst_life[k] == 0) burst_over_cell(48 * k, 48 * (frame % 7));
-    Clock::time_point t = Clock::now();
     run_bursts();
-    benchmark::ClobberMemory();
-    total += seconds_since(t);
     age_bursts();
     ++frame;
-  }
+  });
   clear_bursts();
-  report_floor(state, total, state.iterations());
   SDL_FreeSurface(particle_sprite.surface);
   particle_sprite.surface = nullptr;
 }
@@ -228,12 +270,7 @@ void BM_colour_fill(benchmark::State& state) {
   class fade f;
   f.type = 3, f.duration = 20;
   f.set_color(255, 255, 255);
-  Clock::time_point t = Clock::now();
-  for (auto _ : state) {
-    f.start();
-    benchmark::ClobberMemory();
-  }
-  report_floor(state, seconds_since(t), state.iterations());
+  measure(state, [&] { f.start(); });
 }
 
 const int sizes[][2] = {{240, 320}, {480, 640}, {800, 600}};
@@ -249,8 +286,10 @@ void display_args(benchmark::internal::Benchmark* b) {
     for (int bpp : {16, 32}) b->Args({s[0], s[1], bpp});
 }
 
-#define DISPLAY_BENCHMARK(name) \
-  BENCHMARK(name)->Apply(display_args)->ArgNames({"w", "h", "bpp"})->Unit(benchmark::kMicrosecond)
+// One iteration: each figure takes its own RUNS timings inside it.
+#define DISPLAY_BENCHMARK(name)                                                               \
+  BENCHMARK(name)->Apply(display_args)->ArgNames({"w", "h", "bpp"})->Unit(benchmark::kMicrosecond) \
+      ->Iterations(1)->UseManualTime()
 
 DISPLAY_BENCHMARK(BM_memcpy_floor);
 DISPLAY_BENCHMARK(BM_layer_copy);
@@ -258,7 +297,9 @@ DISPLAY_BENCHMARK(BM_layer_copy_by_sdl);
 DISPLAY_BENCHMARK(BM_sprite_blit);
 DISPLAY_BENCHMARK(BM_particle_bursts);
 DISPLAY_BENCHMARK(BM_colour_fill);
+DISPLAY_BENCHMARK(BM_banner_zoom_dearest_frame);
+DISPLAY_BENCHMARK(BM_banner_whole_frame);
 BENCHMARK(BM_fade_dearest_frame)->Apply(fade_args)->ArgNames({"effect", "w", "h", "bpp"})
-    ->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(0.05);
+    ->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -200,8 +197,9 @@ static void draw_over_old(const class fade& f, int n, int a, int b) {
 }
 
 // Cross-fading by hand. SDL's blits with a per-surface alpha run a plain C
-// loop that costs ten layer copies a frame; the same sums done eight pixels
-// at a time cost two or three. The sums are those SDL's blitters make for
+// loop that costs ten layer copies a frame; the same sums done sixteen (eight)
+// pixels at a time with the processor's AVX2 registers, where it has them,
+// cost two to five, and a plain loop does them elsewhere. The sums are those SDL's blitters make for
 // the display formats the game meets: per field d + floor(a (s - d) / 32)
 // with a = alpha / 8 for 5-6-5 and 5-5-5 pixels, and d + floor(alpha (s - d)
 // / 256) with the top byte set for 8-8-8 pixels; an alpha of 255 copies. They
@@ -227,33 +225,6 @@ static bool rgb888(const SDL_PixelFormat* f) {
          (f->Rmask | f->Gmask | f->Bmask) == 0xffffff;
 }
 
-#ifdef __SSE2__
-// One field of eight pixels: d + floor(a (s - d) / 32), in place.
-template <int SHIFT, int MASK>
-static inline __m128i blend_field(__m128i S, __m128i D, __m128i a) {
-  __m128i m = _mm_set1_epi16(MASK);
-  __m128i sf = _mm_and_si128(_mm_srli_epi16(S, SHIFT), m);
-  __m128i df = _mm_and_si128(_mm_srli_epi16(D, SHIFT), m);
-  __m128i v = _mm_add_epi16(df, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sf, df), a), 5));
-  return _mm_slli_epi16(_mm_and_si128(v, m), SHIFT);
-}
-
-// Fields at bits 0, 5 and GREEN_BITS + 5 (the red and blue ones may change
-// places: each field is blended alike).
-template <int GREEN_BITS>
-static int blend_row16_sse2(const Uint16* s, const Uint16* d, Uint16* out, int n, int a) {
-  const int GREEN_MASK = (1 << GREEN_BITS) - 1;
-  __m128i va = _mm_set1_epi16((short)a);
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    __m128i S = _mm_loadu_si128((const __m128i*)(s + x)), D = _mm_loadu_si128((const __m128i*)(d + x));
-    __m128i v = _mm_or_si128(blend_field<0, 31>(S, D, va), blend_field<5, GREEN_MASK>(S, D, va));
-    v = _mm_or_si128(v, blend_field<GREEN_BITS + 5, 31>(S, D, va));
-    _mm_storeu_si128((__m128i*)(out + x), v);
-  }
-  return x;
-}
-#endif
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // The processor's wider registers, where it has them, chosen when the program runs.
@@ -297,10 +268,6 @@ static void blend_row16(const Uint16* s, const Uint16* d, Uint16* out, int n, in
   if (has_avx2())
     x = f.mask[1] == 63 ? blend_row16_avx2<6>(s, d, out, n, a) : blend_row16_avx2<5>(s, d, out, n, a);
 #endif
-#ifdef __SSE2__
-  x += f.mask[1] == 63 ? blend_row16_sse2<6>(s + x, d + x, out + x, n - x, a)
-                       : blend_row16_sse2<5>(s + x, d + x, out + x, n - x, a);
-#endif
   for (; x < n; ++x) {
     Uint16 v = 0;
     for (int i = 0; i < 3; ++i) {
@@ -339,19 +306,6 @@ static void blend_row32(const Uint32* s, const Uint32* d, Uint32* out, int n, in
   int x = 0;
 #if defined(__GNUC__) && defined(__x86_64__)
   if (has_avx2()) x = blend_row32_avx2(s, d, out, n, alpha);
-#endif
-#ifdef __SSE2__
-  __m128i va = _mm_set1_epi16((short)alpha), vb = _mm_set1_epi16((short)(256 - alpha));
-  __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32((int)0xff000000);
-  for (; x + 4 <= n; x += 4) {
-    __m128i S = _mm_loadu_si128((const __m128i*)(s + x)), D = _mm_loadu_si128((const __m128i*)(d + x));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(S, zero), va),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(D, zero), vb));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(S, zero), va),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(D, zero), vb));
-    __m128i v = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
-    _mm_storeu_si128((__m128i*)(out + x), _mm_or_si128(v, top));
-  }
 #endif
   for (; x < n; ++x) {
     Uint32 v = 0xff000000;
@@ -521,93 +475,6 @@ static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
 }
 
 static int rgba_version = 0;  // raised whenever the table is made anew
-// Whether the table is made of one small table per colour field, its entry
-// for v the three fields' entries put together: then the scaling reads those
-// (a few hundred bytes) instead of the quarter megabyte.
-static bool rgba_widens = false;
-static int widen_shift[3];
-static Uint32 widen_mask[3];
-static Uint32 widen_table[3][64];
-
-static inline Uint32 widen(Uint32 v) {
-  return widen_table[0][(v >> widen_shift[0]) & widen_mask[0]] |
-         widen_table[1][(v >> widen_shift[1]) & widen_mask[1]] |
-         widen_table[2][(v >> widen_shift[2]) & widen_mask[2]];
-}
-
-// Whether each field's small table puts a byte of its own, floor(k m / 4096)
-// for the field's value k, into the RGBA pixel, over bits that never change
-// (SDL's conversion scales each field up to 0..255 and sets the alpha byte):
-// then a row widens with multiplications, eight pixels at a time.
-static bool widen_multiplies = false;
-static int widen_byte[3];     // which byte of the pixel each field fills
-static Uint16 widen_factor[3];
-static Uint32 widen_fixed;
-
-static void find_widen_factors() {
-  widen_multiplies = rgba_widens;
-  widen_fixed = 0;
-  for (int i = 0; i < 3 && widen_multiplies; ++i) {
-    const Uint32* t = widen_table[i];
-    Uint32 changed = 0;
-    for (Uint32 k = 1; k <= widen_mask[i]; ++k) changed |= t[k] ^ t[0];
-    int byte = 0;
-    while (byte < 3 && !(changed & (0xffu << (8 * byte)))) ++byte;
-    widen_byte[i] = byte;
-    Uint32 lane = 0xffu << (8 * byte);
-    widen_multiplies = widen_mask[i] > 0 && !(changed & ~lane) && !(t[0] & lane);
-    if (!widen_multiplies) break;
-    widen_fixed |= t[0];
-    // The narrowest factor that reaches every entry, then checked exactly.
-    Uint32 m = 0;
-    for (Uint32 k = 1; k <= widen_mask[i]; ++k) {
-      Uint32 want = (t[k] & lane) >> (8 * byte), least = (want * 4096 + k - 1) / k;
-      if (least > m) m = least;
-    }
-    widen_multiplies = m < 65536;
-    for (Uint32 k = 0; k <= widen_mask[i] && widen_multiplies; ++k)
-      widen_multiplies = ((k * m) >> 12) == (t[k] & lane) >> (8 * byte);
-    widen_factor[i] = (Uint16)m;
-  }
-}
-
-#ifdef __SSE2__
-// floor(k m / 4096) for the field at `shift` of eight pixels, from the two
-// halves of the product.
-static inline __m128i widen_field(__m128i v, __m128i shift, __m128i mask, __m128i factor) {
-  __m128i k = _mm_and_si128(_mm_srl_epi16(v, shift), mask);
-  return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(k, factor), 4),
-                      _mm_srli_epi16(_mm_mullo_epi16(k, factor), 12));
-}
-#endif
-
-// A row of 16-bit values into zoomSurface's RGBA pixels.
-static void widen_row(const Uint16* from, Uint32* to, int n) {
-  int x = 0;
-#ifdef __SSE2__
-  // Red, green and blue in bytes 0, 1 and 2, as on little-endian machines:
-  // the pixels' low and high halves are made apart, then interleaved.
-  if (widen_multiplies && widen_byte[0] == 0 && widen_byte[1] == 1 && widen_byte[2] == 2) {
-    __m128i low = _mm_set1_epi16((short)(widen_fixed & 0xffff));
-    __m128i high = _mm_set1_epi16((short)(widen_fixed >> 16));
-    __m128i mask_r = _mm_set1_epi16((short)widen_mask[0]), factor_r = _mm_set1_epi16((short)widen_factor[0]);
-    __m128i mask_g = _mm_set1_epi16((short)widen_mask[1]), factor_g = _mm_set1_epi16((short)widen_factor[1]);
-    __m128i mask_b = _mm_set1_epi16((short)widen_mask[2]), factor_b = _mm_set1_epi16((short)widen_factor[2]);
-    __m128i shift_r = _mm_cvtsi32_si128(widen_shift[0]), shift_g = _mm_cvtsi32_si128(widen_shift[1]);
-    __m128i shift_b = _mm_cvtsi32_si128(widen_shift[2]);
-    for (; x + 8 <= n; x += 8) {
-      __m128i v = _mm_loadu_si128((const __m128i*)(from + x));
-      __m128i red = widen_field(v, shift_r, mask_r, factor_r);
-      __m128i green = widen_field(v, shift_g, mask_g, factor_g);
-      __m128i lo = _mm_or_si128(low, _mm_or_si128(red, _mm_slli_epi16(green, 8)));
-      __m128i hi = _mm_or_si128(high, widen_field(v, shift_b, mask_b, factor_b));
-      _mm_storeu_si128((__m128i*)(to + x), _mm_unpacklo_epi16(lo, hi));
-      _mm_storeu_si128((__m128i*)(to + x + 4), _mm_unpackhi_epi16(lo, hi));
-    }
-  }
-#endif
-  for (; x < n; ++x) to[x] = widen(from[x]);
-}
 
 // What zoomSurface's conversion of a 16-bit picture into RGBA makes of each
 // of the 65536 pixel values, taken from SDL's own blit once per format.
@@ -626,7 +493,6 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
     return table.data();
   table.clear();
   ++rgba_version;
-  rgba_widens = widen_multiplies = false;
   SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, 16, f->Rmask, f->Gmask,
                                           f->Bmask, 0);
   SDL_Surface* out =
@@ -643,24 +509,14 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
         table[v] = *(Uint32*)((Uint8*)out->pixels + (v >> 8) * out->pitch + (v & 255) * 4);
       masks[0] = f->Rmask, masks[1] = f->Gmask, masks[2] = f->Bmask;
       flags = want_flags, key = surface_colorkey(src), alpha = want_alpha;
-      const Uint32 field_masks[3] = {f->Rmask, f->Gmask, f->Bmask};
-      const int field_shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
-      rgba_widens = true;
-      for (int i = 0; i < 3; ++i) {
-        widen_shift[i] = field_shifts[i];
-        widen_mask[i] = field_masks[i] >> field_shifts[i];
-        rgba_widens = rgba_widens && widen_mask[i] < 64;
-        for (Uint32 k = 0; k <= widen_mask[i] && k < 64; ++k)
-          widen_table[i][k] = table[k << field_shifts[i]];
-      }
-      for (int v = 0; v < 65536 && rgba_widens; ++v) rgba_widens = table[v] == widen((Uint32)v);
-      find_widen_factors();
     }
   }
   if (all) SDL_FreeSurface(all);
   if (out) SDL_FreeSurface(out);
   return table.empty() ? nullptr : table.data();
 }
+
+// What SDL draws on the 16-bit display for a scaled pixel that the 16-bit
 
 // What SDL draws on the 16-bit display for a scaled pixel that the 16-bit
 // value v became, for every v, when that does not depend on what lies
@@ -712,48 +568,16 @@ static const Uint16* drawn_of_16bit(const Uint32* rgba, const SDL_PixelFormat* f
   return valid ? table.data() : nullptr;
 }
 
-// The kept buffer of the scaled picture; layer 2 is a surface over it. On a
-// 16-bit display a second buffer holds what SDL would draw for each of its
-// pixels, when that is known; at full size that is layer 1 itself.
+// Whether effect 6 also leaves zoomSurface's picture in layer 2. Nothing of
+// the game reads layer 2 after the frame, so the game says no, and the zoom
+// is then drawn straight from layer 1 without the picture being made.
+static bool layer2_kept = true;
+
+void keep_zoomed_layer(bool on) { layer2_kept = on; }
+
+// The kept buffer of the scaled picture; layer 2 is a surface over it.
 static Uint8* zoom_pixels = nullptr;
 static size_t zoom_capacity = 0;
-static std::vector<Uint16> zoom_drawn;
-static bool zoom_drawn_ready = false;
-static bool zoom_drawn_is_layer1 = false;
-
-static bool is_identity(const std::vector<int>& map, int n) {
-  if ((int)map.size() != n) return false;
-  for (int i = 0; i < n; ++i)
-    if (map[i] != i) return false;
-  return true;
-}
-
-// The column map as runs of neighbouring source pixels, so that a picture
-// scaled by nearly 1 (the zoom's dearest frames) is copied a run at a time.
-struct Run { int at, from, length; };
-
-static void runs_of(const std::vector<int>& columns, std::vector<Run>& runs) {
-  runs.clear();
-  for (int x = 0; x < (int)columns.size(); ++x) {
-    if (!runs.empty() && runs.back().from + runs.back().length == columns[x])
-      runs.back().length++;
-    else
-      runs.push_back({x, columns[x], 1});
-  }
-}
-
-template <typename Pixel>
-static void gather(const Pixel* from, Pixel* to, const std::vector<Run>& runs) {
-  for (const Run& r : runs) {
-    const Pixel* f = from + r.from;
-    Pixel* t = to + r.at;
-    int n = r.length;
-    if (n >= 16)
-      memcpy(t, f, (size_t)n * sizeof(Pixel));
-    else
-      for (int i = 0; i < n; ++i) t[i] = f[i];
-  }
-}
 
 static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   int bpp = src->format->BytesPerPixel;
@@ -763,17 +587,8 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   std::vector<int> columns, rows;
   if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
   if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
-  // Factors that scale nothing map every pixel onto itself: rows are then
-  // copied, or widened, whole.
-  bool identity = is_identity(columns, src->w) && is_identity(rows, src->h);
   const Uint32* table = bpp == 2 ? rgba_of_16bit(src) : nullptr;
   if (bpp == 2 && !table) return false;
-  const Uint16* drawn = nullptr;
-  if (bpp == 2 && screen && same_format(src->format, screen->format))
-    drawn = drawn_of_16bit(table, screen->format);
-  bool widens = drawn && drawn_unchanged && rgba_widens;
-  bool drawn_is_src = widens && identity && !SDL_MUSTLOCK(src);
-  if (drawn && !drawn_is_src) zoom_drawn.resize((size_t)dw * dh);
   size_t need = (size_t)dw * dh * 4;
   if (need > zoom_capacity) {
     free(zoom_pixels);
@@ -788,37 +603,14 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
                                                    RGBA_G, RGBA_B, RGBA_A);
   if (!screen2[2]) return true;
   SDL_SetAlpha(screen2[2], SDL_SRCALPHA, 255);  // as zoomSurface leaves its pictures
-  static std::vector<Run> runs;
-  runs_of(columns, runs);
   if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
   for (int y = 0; y < dh; ++y) {
     const Uint8* from = (const Uint8*)src->pixels + rows[y] * src->pitch;
     Uint32* to = (Uint32*)(zoom_pixels + (size_t)y * dw * 4);
-    if (bpp == 4 && identity) {
-      memcpy(to, from, (size_t)dw * 4);
-    } else if (bpp == 4) {
-      gather((const Uint32*)from, to, runs);
-    } else if (drawn_is_src) {
-      widen_row((const Uint16*)from, to, dw);
-    } else if (widens) {
-      // The common case: small tables only, and what is drawn is the value.
-      Uint16* shown = &zoom_drawn[(size_t)y * dw];
-      gather((const Uint16*)from, shown, runs);
-      widen_row(shown, to, dw);
-    } else if (drawn) {
-      Uint16* shown = &zoom_drawn[(size_t)y * dw];
-      for (int x = 0; x < dw; ++x) {
-        Uint16 v = ((const Uint16*)from)[columns[x]];
-        to[x] = table[v];
-        shown[x] = drawn[v];
-      }
-    } else {
-      for (int x = 0; x < dw; ++x) to[x] = table[((const Uint16*)from)[columns[x]]];
-    }
+    for (int x = 0; x < dw; ++x)
+      to[x] = bpp == 4 ? ((const Uint32*)from)[columns[x]] : table[((const Uint16*)from)[columns[x]]];
   }
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
-  zoom_drawn_ready = drawn != nullptr;
-  zoom_drawn_is_layer1 = drawn_is_src;
   return true;
 }
 
@@ -827,7 +619,6 @@ bool zoom_into_layer2(double fx, double fy) {
   picture_changed();
   if (screen2[2]) SDL_FreeSurface(screen2[2]);
   screen2[2] = nullptr;
-  zoom_drawn_ready = zoom_drawn_is_layer1 = false;
   if (!screen2[1]) return false;
   if (!zoom_directly(screen2[1], fx, fy))
     screen2[2] = zoomSurface(screen2[1], fx, fy, SMOOTHING_OFF);
@@ -844,27 +635,151 @@ void prepare_fades() {
   if (rgba && same_format(layer->format, f)) drawn_of_16bit(rgba, f);
 }
 
+// The column map as runs of neighbouring source pixels.
+struct Run { int at, from, length; };
+
+static void runs_of(const int* columns, int n, std::vector<Run>& runs) {
+  runs.clear();
+  for (int x = 0; x < n; ++x) {
+    if (!runs.empty() && runs.back().from + runs.back().length == columns[x])
+      runs.back().length++;
+    else
+      runs.push_back({x, columns[x], 1});
+  }
+}
+
+template <typename Pixel>
+static void gather(const Uint8* from, Uint8* to, const int* columns, int n) {
+  const Pixel* s = (const Pixel*)from;
+  Pixel* t = (Pixel*)to;
+  for (int i = 0; i < n; ++i) t[i] = s[columns[i]];
+}
+
+// The runs of layer 1's row `from` into `to`, 16 bytes at a time: a run's
+// last chunk may reach past its end, into the next run's place (written
+// next) or the 16 spare bytes after the row. A row that ends within 16 bytes
+// of layer 1's last pixel is copied run by run exactly, so nothing is read
+// past them.
+static void copy_runs(const Uint8* from, bool room_after, Uint8* to, const std::vector<Run>& runs,
+                      int bpp) {
+  for (const Run& r : runs) {
+    const Uint8* s = from + (size_t)r.from * bpp;
+    Uint8* o = to + (size_t)r.at * bpp;
+    int bytes = r.length * bpp;
+    if (!room_after) {
+      memcpy(o, s, (size_t)bytes);
+      continue;
+    }
+    memcpy(o, s, 16);
+    for (int k = 16; k < bytes; k += 16) memcpy(o + k, s + k, 16);
+  }
+}
+
+// One display row of the scaled picture: the `n` pixels that the column map
+// (`columns`, and the same as `runs`) takes of layer 1's row `from`, over
+// `under` at `alpha` (or as the 16-bit `drawn` table says, opaque), into
+// `out`. The row is made in `scratch` first, where it stays in the cache.
+static void zoom_row(const SDL_PixelFormat* f, const Uint8* from, size_t src_row_bytes,
+                     const Uint8* pixels_end,
+                     const Uint8* under, Uint8* out, const int* columns, int n,
+                     const std::vector<Run>& runs, int alpha, const Uint16* drawn, Uint8* scratch) {
+  int bpp = f->BytesPerPixel;
+  if (drawn) {
+    for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = drawn[((const Uint16*)from)[columns[i]]];
+    return;
+  }
+  // Runs of a pixel or two (a picture at half its size or less) are cheaper
+  // gathered one by one.
+  if ((int)runs.size() * 4 > n)
+    bpp == 2 ? gather<Uint16>(from, scratch, columns, n) : gather<Uint32>(from, scratch, columns, n);
+  else
+    copy_runs(from, from + src_row_bytes + 16 <= pixels_end, scratch, runs, bpp);
+  if (alpha == SDL_ALPHA_OPAQUE)
+    memcpy(out, scratch, (size_t)n * bpp);
+  else
+    blend_row(f, scratch, under, out, n, alpha);
+}
+
+// Effect 6 in one pass from layer 1: every display row the scaled picture
+// covers takes the layer-1 row that the row map names, its columns by the
+// column map, over layer 0's row; the rest is layer 0. That is what SDL draws
+// of zoomSurface's picture at (x, y): at 32 bits the picture holds layer 1's
+// values and is blended by its alpha; at 16 bits its RGBA pixels are drawn
+// opaque, as the `drawn` table says. False, having drawn nothing, where SDL
+// must draw the scaled picture instead.
+static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
+  SDL_Surface* src = screen2[1];
+  if (!src || !direct_pixel_paths() || !display_unclipped() || !copies_plainly(screen2[0]))
+    return false;
+  const SDL_PixelFormat* f = src->format;
+  int bpp = f->BytesPerPixel;
+  if ((bpp != 2 && bpp != 4) || f->Amask || !same_format(f, screen->format) || SDL_MUSTLOCK(src))
+    return false;
+  const Uint16* drawn = nullptr;
+  if (bpp == 2) {
+    const Uint32* rgba = rgba_of_16bit(src);
+    drawn = rgba ? drawn_of_16bit(rgba, f) : nullptr;
+    if (!drawn) return false;
+    if (drawn_unchanged) drawn = nullptr;  // every value draws as itself
+    alpha = SDL_ALPHA_OPAQUE;
+  } else if (alpha != SDL_ALPHA_OPAQUE && !blending_matches_sdl(f)) {
+    return false;
+  }
+  int dw, dh;
+  zoomSurfaceSize(src->w, src->h, fx, fy, &dw, &dh);
+  static std::vector<int> columns, rows;
+  if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
+  if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
+  display_touched();
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
+  // The positions go to SDL as 16-bit rectangle fields.
+  x = (Sint16)x, y = (Sint16)y;
+  int W = screen->w, H = screen->h;
+  int left = x < 0 ? 0 : x, right = x + dw < W ? x + dw : W;
+  int upper = y < 0 ? 0 : y, lower = y + dh < H ? y + dh : H;
+  static std::vector<Run> runs;
+  static std::vector<Uint8> scratch;
+  if (left < right) runs_of(columns.data() + (left - x), right - left, runs);
+  scratch.resize((size_t)W * bpp + 16);
+  const Uint8* pixels_end = row_of(src, src->h);
+  for (int row = 0; row < H; ++row) {
+    Uint8* out = row_of(screen, row);
+    const Uint8* under = row_of(screen2[0], row);
+    if (row < upper || row >= lower || left >= right) {
+      memcpy(out, under, (size_t)W * bpp);
+      continue;
+    }
+    memcpy(out, under, (size_t)left * bpp);
+    memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
+    zoom_row(f, row_of(src, rows[row - y]), (size_t)src->w * bpp, pixels_end, under + left * bpp, out + left * bpp,
+             columns.data() + (left - x), right - left, runs, alpha, drawn, scratch.data());
+  }
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  return true;
+}
+
 static void draw_zoom(const class fade& f, int c, int alpha, int a, int b) {
   double zx = (float)c * f.zoom_step_x, zy = (float)c * f.zoom_step_y;
   if (zx > 1.0 - f.zoom_x) zx = 1.0 - f.zoom_x;
   if (zy > 1.0 - f.zoom_y) zy = 1.0 - f.zoom_y;
+  double fx = f.zoom_x + zx, fy = f.zoom_y + zy;
+  int x, y;
+  bool placed = slide_position(f, a, b, x, y);
+  int shown_alpha = f.zoom_alpha == 1 ? alpha : SDL_ALPHA_OPAQUE;
+  if (!layer2_kept) {
+    if (!placed) {
+      screen2_screen(0);
+      return;
+    }
+    if (zoom_onto_display(fx, fy, shown_alpha, x, y)) return;
+  }
   // Without memory for the scaled picture the frame shows the old one only.
-  if (!zoom_into_layer2(f.zoom_x + zx, f.zoom_y + zy)) {
+  if (!zoom_into_layer2(fx, fy)) {
     screen2_screen(0);
     return;
   }
   if (f.zoom_alpha == 1) set_layer_alpha(screen2[2], alpha, "Alpha error: fade::maluj() type6 ");
-  // On a 16-bit display SDL blends the RGBA picture by its alpha channel,
-  // whatever the surface's alpha; what that draws is known pixel by pixel.
-  int x, y;
-  SDL_Surface* z = screen2[2];
-  const Uint8* drawn = zoom_drawn_is_layer1 ? (const Uint8*)screen2[1]->pixels
-                                            : (const Uint8*)zoom_drawn.data();
-  int pitch = zoom_drawn_is_layer1 ? screen2[1]->pitch : z->w * 2;
-  if (zoom_drawn_ready && z->pixels == zoom_pixels && display_unclipped() &&
-      copies_plainly(screen2[0]) && slide_position(f, a, b, x, y) &&
-      paste_pixels(drawn, pitch, z->w, z->h, SDL_ALPHA_OPAQUE, x, y, screen2[0]))
-    return;
+  if (layer2_kept && placed && zoom_onto_display(fx, fy, shown_alpha, x, y)) return;
   draw_over_old(f, 2, a, b);
 }
 

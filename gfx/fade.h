@@ -63,6 +63,10 @@ class fade {
 // without smoothing makes it; false when no scaled surface could be made.
 bool zoom_into_layer2(double fx, double fy);
 
+// Whether effect 6 leaves its scaled picture in layer 2 (on unless told
+// otherwise); without it the zoom is drawn straight from layer 1.
+void keep_zoomed_layer(bool on);
+
 // Works out once what the transitions' own drawing needs to know of the
 // display's format (SDL's blending and zoomSurface's colour conversion), so no
 // transition frame pays for it; called while the loading picture shows.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <algorithm>
 #include <vector>
 #include "gfx/fade.h"
 #include "gfx/video.h"
@@ -767,6 +768,67 @@ TEST_P(Fades, ZoomDrawsEveryPixelValueAsSdlOverAnyOldPicture) {
       if (HasFailure()) return;
     }
   }
+}
+
+// The game leaves layer 2 alone and draws the zoom straight from layer 1:
+// every frame is still what SDL draws for layer 0 and zoomSurface's picture
+// (with its alpha) at the slide position, for the level banner's zoom, the
+// background's, an opaque one and one without a slide, over layers of every
+// kind, from a narrow picture (short runs of columns) to a wide one.
+TEST_P(Fades, ZoomWithoutLayer2DrawsAsZoomSurfaceAndBlit) {
+  struct Zoom { const char* name; int direction, da, db; double zx, zy; int alpha; } zooms[] = {
+      {"banner", 5, 30, 30, 0.0, 1.0, 1},
+      {"background", 1, 27, 2, 0.0, 0.0, 1},
+      {"opaque", 8, 11, 7, 0.3, 0.6, 0},
+      {"no slide", 9, 5, 5, 0.0, 0.0, 1},
+  };
+  keep_zoomed_layer(false);
+  for (auto size : {std::make_pair(37, 23), std::make_pair(160, 120)})
+    for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED})
+      for (const Zoom& z : zooms) {
+        open(size.first, size.second);
+        scramble(screen2[0], 21);
+        scramble(screen2[1], 22);
+        set_state(screen2[1], state);
+        SDL_Surface* layer2 = screen2[2];
+        Picture layer2_before = grab(layer2);
+        class fade f;
+        f.type = 6, f.direction = z.direction, f.distance_a = z.da, f.distance_b = z.db;
+        f.duration = 6, f.zoom_x = z.zx, f.zoom_y = z.zy, f.zoom_alpha = z.alpha;
+        f.start();
+        for (int c = 1; c <= 7; ++c) {
+          SCOPED_TRACE(testing::Message() << W << "x" << H << " state " << state << " " << z.name
+                                          << " " << frame_name(c));
+          f.maluj();
+          float fc = (float)c;
+          double zx = fc * f.zoom_step_x, zy = fc * f.zoom_step_y;
+          if (zx > 1.0 - z.zx) zx = 1.0 - z.zx;
+          if (zy > 1.0 - z.zy) zy = 1.0 - z.zy;
+          SDL_Surface* want = zoomSurface(screen2[1], z.zx + zx, z.zy + zy, SMOOTHING_OFF);
+          ASSERT_NE(want, nullptr);
+          if (z.alpha) SDL_SetAlpha(want, SDL_SRCALPHA, (Uint8)std::min((int)(fc * f.alpha_step), 255));
+          int a = std::min((int)(fc * f.step_a), z.da), b = std::min((int)(fc * f.step_b), z.db);
+          if (z.direction == 9)
+            expect_screen(old_picture(), "");
+          else if (z.direction == 1)
+            expect_screen(over_old(want, 0, z.da - a), "");
+          else if (z.direction == 5)
+            expect_screen(over_old(want, z.db - b, z.da - a), "");
+          else
+            expect_screen(over_old(want, a - z.da, b - z.db), "");
+          SDL_FreeSurface(want);
+          if (HasFailure()) {
+            keep_zoomed_layer(true);
+            return;
+          }
+        }
+        // A keyed or half-transparent 16-bit layer becomes an RGBA picture
+        // that shows layer 0 through it: SDL draws that one from the picture.
+        if (GetParam() == 16 && (state == KEYED || state == HALF_ALPHA)) continue;
+        EXPECT_EQ(screen2[2], layer2);
+        EXPECT_TRUE(grab(screen2[2]).px == layer2_before.px) << "layer 2 was drawn into";
+      }
+  keep_zoomed_layer(true);
 }
 
 // A zoom at full size from the first frame: layer 1 slides in, fading or not,
