@@ -3,158 +3,203 @@
 # Whole-program frame costs, as a player meets them (a benchmark, not a test):
 #
 #   bench/whole-game.sh [BUILD]        (BUILD defaults to build; run `make` first)
+#   XNUM=97 bench/whole-game.sh        also on a 24-bit Xvfb display :97 (the
+#                                      caller picks a number no one else uses)
 #
-# 1. A scripted run of the whole game with fades on: "New game", every level of
-#    the shipped level file played with the solver's moves, the end screen and
-#    back to the menu. For each display (480 x 640 and 800 x 600, 16 and 32 bits)
-#    it reports the worst and the 99th-percentile work of a frame by screen and
-#    phase, and the worst overall. The clock is virtual there, so the run does
-#    not wait between frames; the work is timed on the real clock.
-# 2. A real-clock run standing in the main menu: the spread of the intervals
-#    between flips and the share of one core the game uses.
-#
-# The 32-bit displays and the real flips need Xvfb; without it the script runs
-# on SDL's dummy display, which has 16 bits only, and says so. Set SECONDS_IDLE
-# to change the length of the idle run (default 30).
+# 1. A scripted run of the whole game with fades on, on every profile of
+#    content/profiles.txt: "New game", every level of the shipped level file
+#    played with the solver's moves, the end screen and back to the menu. For
+#    each profile it prints the 99th percentile and the worst processor time of
+#    a frame (the game's thread) and of its work in real time, and the screen
+#    and phase of the worst. The clock is virtual there, so no frame waits. On
+#    SDL's dummy display (16 bits), and at 32 bits on the X display if given.
+# 2. Real clock, standing still: the idle floor (bench/floor: a program that
+#    pumps events, keeps SDL's audio open and flips an unchanged display 20
+#    times a second), the game standing in the main menu, and (on X, where
+#    xdotool can press Return) the game standing on the first level, RUNS
+#    runs of each at once (5) for SECONDS_IDLE seconds (20) after they settle.
+#    For each: the share of one core the whole process used (every thread,
+#    from the kernel's per-thread counters), its median over the runs and
+#    their spread, the main thread's part and the others', the ratio to the
+#    floor's median, and for the game what its frames did: the work of a
+#    frame in real time, its processor time, the share of the time spent
+#    waiting for the next frame and the share of frames drawn.
 set -e
 BUILD=${1:-build}
 BIN=$BUILD/quindle
 SOLVER=$BUILD/tools/solver
-[ -x "$BIN" ] && [ -x "$SOLVER" ] || { echo "Build first (make): no $BIN or $SOLVER" >&2; exit 1; }
-cmake --build "$BUILD" --target media_tall >/dev/null  # the 800 x 600 media, kept up to date
-SECONDS_IDLE=${SECONDS_IDLE:-30}
+FLOOR=$BUILD/bench/quindle_idle_floor
+[ -x "$BIN" ] && [ -x "$SOLVER" ] && [ -x "$FLOOR" ] ||
+  { echo "Build first (make): no $BIN, $SOLVER or $FLOOR" >&2; exit 1; }
+PROFILES=$(awk '/^[A-Za-z]/ { print $1 }' content/profiles.txt)
+for p in $PROFILES; do cmake --build "$BUILD" --target "media_$p" >/dev/null; done
+SECONDS_IDLE=${SECONDS_IDLE:-20}
+RUNS=${RUNS:-5}
 WORK=$(mktemp -d /tmp/quindle-bench.XXXXXX)
 XPID=""
+PIDS=""
 cleanup() {
+  for p in $PIDS; do kill "$p" 2>/dev/null || true; done
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
-
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 . "$(dirname "$0")/game-script.sh"
-make_script() { game_script "$SOLVER" "$1" "$2"; }
 
-# Frame lines "frame screen phase work_us shown_us cpu_us" on stdin: per screen
-# and phase the frames, the 99th percentile and the worst of the frame's work
-# (real time) and of its processor time, in milliseconds. Where the two differ
-# the machine gave the processor to something else during the frame.
-report_frames() {
-  cat >"$WORK/frames.txt"
-  column_stats 4 >"$WORK/work.txt"
-  column_stats 6 >"$WORK/cpu.txt"
-  join "$WORK/work.txt" "$WORK/cpu.txt" | awk '
-    { printf "    %-20s %6d frames  work p99 %7.3f worst %7.3f ms   cpu p99 %7.3f worst %7.3f ms\n", $1, $2, $3 / 1000, $4 / 1000, $6 / 1000, $7 / 1000
-      if ($4 > worst) { worst = $4; wk = $1 }
-      if ($7 > worst_cpu) { worst_cpu = $7; ck = $1 }
-      total += $2 }
-    END { printf "    worst frame: work %.3f ms (%s), cpu %.3f ms (%s); %d frames\n", worst / 1000, wk, worst_cpu / 1000, ck, total }'
-}
-
-# "screen/phase frames p99 worst" of column $1 of the frame lines, by screen and phase.
-column_stats() {
-  awk -v col="$1" '{ print $2 "/" $3, $col }' "$WORK/frames.txt" | sort -k1,1 -k2,2n | awk '
-    function flush(   i) {
-      if (n == 0) return
-      i = int(n * 0.99 + 0.999999); if (i < 1) i = 1; if (i > n) i = n
-      print key, n, v[i], v[n]
-      n = 0
-    }
-    $1 != key { flush(); key = $1 }
-    { v[++n] = $2 }
-    END { flush() }' | sort -k1,1
-}
-
-# A fresh copy of media folder $1 with fades on and no level reached.
+# A fresh copy of media folder $1 in $2 with fades on and no level reached.
 copy_media() {
-  rm -rf "$WORK/media"
-  cp -r "$1" "$WORK/media"
-  rm -f "$WORK/media/cont.tll"
-  echo "5 8 0 0 1" >"$WORK/media/opt.tll"
-}
-export SDL_AUDIODRIVER=dummy
-
-# An Xvfb of visual depth $1 on a display of its own (a high number, away
-# from the ones other programs pick first).
-start_x() {
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null || true
-  XPID=""
-  command -v Xvfb >/dev/null || return 1
-  for try in 1 2 3 4 5; do
-    number=$((200 + ($$ + try * 37) % 700))
-    [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1024x768x"$1" -nolisten tcp 2>/dev/null &
-    XPID=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
-    if [ -e "/tmp/.X11-unix/X$number" ]; then
-      sleep 1  # the socket comes before the server takes clients
-      export DISPLAY=":$number" SDL_VIDEODRIVER=x11
-      return 0
-    fi
-    kill "$XPID" 2>/dev/null || true
-    XPID=""
-  done
-  return 1
+  rm -rf "$2"
+  cp -r "$1" "$2"
+  rm -f "$2/cont.tll" "$2/records.txt"
+  echo "5 8 0 0 1" >"$2/opt.tll"
 }
 
+# The display: dummy, or the Xvfb on :XNUM.
 use_dummy() {
   unset DISPLAY
   export SDL_VIDEODRIVER=dummy
+  WHERE="SDL dummy display"
+}
+use_x() {
+  [ -n "$XNUM" ] || return 1
+  command -v Xvfb >/dev/null || { echo "(no Xvfb: the X display is left out)"; return 1; }
+  if [ -z "$XPID" ]; then
+    [ -e "/tmp/.X11-unix/X$XNUM" ] && { echo "(display :$XNUM is taken: the X display is left out)"; return 1; }
+    Xvfb ":$XNUM" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    XPID=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$XNUM" ] && break; sleep 0.1; done
+    sleep 1  # the socket comes before the server takes clients
+  fi
+  export DISPLAY=":$XNUM" SDL_VIDEODRIVER=x11
+  WHERE="Xvfb :$XNUM, 24-bit visual"
 }
 
-echo "Whole game, scripted, fades on (work of each frame):"
-for bits in 16 32; do
-  if [ $bits = 32 ]; then xdepth=24; else xdepth=16; fi
-  if start_x $xdepth; then
-    where="Xvfb, ${xdepth}-bit visual"
-  elif [ $bits = 16 ]; then
-    use_dummy
-    where="SDL dummy display (no Xvfb)"
-  else
-    echo "  $bits bits: skipped, Xvfb is not installed"
-    continue
-  fi
-  for media in "$BUILD/media" "$BUILD/media_tall"; do
+# "p99 worst key-of-worst" of column $1 of the frame lines in $2.
+column_stats() {
+  awk -v col="$1" '{ print $col, $2 "/" $3 }' "$2" | sort -n | awk '
+    { v[++n] = $1; k[n] = $2 }
+    END { i = int(n * 0.99 + 0.999999); if (i < 1) i = 1
+          printf "%.3f %.3f %s", v[i] / 1000, v[n] / 1000, k[n] }'
+}
+
+scripted() {
+  for p in $PROFILES; do
+    media="$BUILD/media_$p"
     size=$(awk '{ print $3 "x" $4 }' "$media/config.tll")
-    make_script "$media" "$WORK/script.txt"
-    copy_media "$media"
+    game_script "$SOLVER" "$media" "$WORK/script.txt"
+    copy_media "$media" "$WORK/media"
     "$BIN" --media "$WORK/media" --frame-times "$WORK/times.txt" --script "$WORK/script.txt" \
       2>"$WORK/err.txt" || { cat "$WORK/err.txt"; exit 1; }
-    said=$(head -1 "$WORK/err.txt")
-    first=$(awk 'NR == 1 { printf "%.1f", $5 / 1000 }' "$WORK/times.txt")
-    echo "  $size at $bits bits ($where${said:+; it said: $said}), $LEVELS levels:"
-    echo "    start-up to the first frame shown: $first ms"
-    report_frames <"$WORK/times.txt"
+    set -- $(column_stats 6 "$WORK/times.txt")
+    cpu="cpu p99 $1 worst $2 ms ($3)"
+    set -- $(column_stats 4 "$WORK/times.txt")
+    printf "  %-9s %-8s %5d frames, %d levels: %s; work p99 %s worst %s ms\n" "$p" "$size" \
+      "$(wc -l <"$WORK/times.txt")" "$LEVELS" "$cpu" "$1" "$2"
   done
-done
+}
+
+# Processor nanoseconds of every thread of process $1, and of its main thread.
+cpu_all() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+cpu_main() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat 2>/dev/null; }
+
+# Starts RUNS programs of kind $1 ("floor", "menu" or "level"), lets them
+# settle, measures them for SECONDS_IDLE seconds and writes a line a run to
+# $WORK/$1.runs: whole-process and main-thread shares of a core (percent).
+idle_runs() {
+  kind=$1
+  PIDS=""
+  : >"$WORK/$kind.runs"
+  for i in $(seq "$RUNS"); do
+    d="$WORK/$kind$i"
+    copy_media "$BUILD/media" "$d"
+    if [ "$kind" = floor ]; then
+      "$FLOOR" 480 640 2>/dev/null &
+    else
+      "$BIN" --media "$d" --data "$d" --frame-times "$d/times.txt" 2>/dev/null &
+    fi
+    PIDS="$PIDS $!"
+  done
+  # The intro's opening takes its first 5 s; a level's banner and the board's
+  # transitions another 3 s after Return.
+  sleep 6
+  if [ "$kind" = level ]; then
+    for w in $(xdotool search --name '^Quindle$'); do
+      xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
+    done
+    sleep 6
+  fi
+  alive=""
+  for p in $PIDS; do
+    if kill -0 "$p" 2>/dev/null; then alive="$alive $p"; else echo "  ($kind: a run ended early, left out)"; fi
+  done
+  for p in $alive; do echo "$p $(cpu_all "$p") $(cpu_main "$p")"; done >"$WORK/start"
+  t0=$(date +%s%N)
+  sleep "$SECONDS_IDLE"
+  t1=$(date +%s%N)
+  for p in $alive; do kill -0 "$p" 2>/dev/null && echo "$p $(cpu_all "$p") $(cpu_main "$p")"; done >"$WORK/stop"
+  for p in $PIDS; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in $PIDS; do wait "$p" 2>/dev/null || true; done
+  PIDS=""
+  join "$WORK/start" "$WORK/stop" | awk -v wall=$((t1 - t0)) \
+    '{ printf "%.4f %.4f\n", 100 * ($4 - $2) / wall, 100 * ($5 - $3) / wall }' >"$WORK/$kind.runs"
+  if [ "$kind" != floor ]; then
+    # The frames of the measured time (shown_us counts from the first reading).
+    for i in $(seq "$RUNS"); do
+      awk -v from="$(((t0 - START_NS) / 1000))" -v to="$(((t1 - START_NS) / 1000))" \
+        '$5 >= from && $5 <= to' "$WORK/$kind$i/times.txt" 2>/dev/null || true
+    done >"$WORK/$kind.frames"
+  fi
+}
+
+# Median and spread of column $1 of $2.
+median_spread() {
+  awk -v c="$1" '{ print $c }' "$2" | sort -n | awk '
+    { v[++n] = $1 } END { printf "%.3f %.3f %.3f", v[int((n + 1) / 2)], v[1], v[n] }'
+}
+
+idle_report() {
+  kind=$1
+  label=$2
+  set -- $(median_spread 1 "$WORK/$kind.runs")
+  whole=$1 lo=$2 hi=$3
+  set -- $(median_spread 2 "$WORK/$kind.runs")
+  main=$1
+  [ "$kind" = floor ] && FLOOR_MEDIAN=$whole
+  ratio=$(awk -v a="$whole" -v b="$FLOOR_MEDIAN" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+  printf "  %-22s %6.3f %% of a core (runs %.3f to %.3f), main thread %.3f, others %.3f; %s x floor\n" \
+    "$label" "$whole" "$lo" "$hi" "$main" "$(awk -v a="$whole" -v b="$main" 'BEGIN { print a - b }')" "$ratio"
+  if [ "$kind" != floor ] && [ -s "$WORK/$kind.frames" ]; then
+    awk '{ work += $4; cpu += $6; drawn += $7; n++ }
+      END { if (n) printf "  %-22s %d frames: work %.3f ms, cpu %.3f ms a frame; waiting %.1f %% of the time; %.1f %% of frames drawn\n",
+              "", n, work / n / 1000, cpu / n / 1000, 100 - 100 * work / n / 50000, 100 * drawn / n }' \
+      "$WORK/$kind.frames"
+  fi
+}
+
+echo "Whole game, scripted, fades on (processor time and work of each frame):"
+use_dummy
+echo " $WHERE:"
+scripted
+if use_x; then
+  echo " $WHERE (32 bits):"
+  scripted
+fi
 
 echo
-echo "Real clock, standing in the main menu for $SECONDS_IDLE s:"
-if start_x 24; then where="Xvfb, 24-bit visual"; else use_dummy; where="SDL dummy display"; fi
-copy_media "$BUILD/media"
-"$BIN" --media "$WORK/media" --frame-times "$WORK/times.txt" 2>/dev/null &
-GAME=$!
-# The intro's opening takes its first 5 s; the menu stands from then on.
-sleep 5
-cpu0=$(awk '{ print $1 }' /proc/$GAME/schedstat)
-t0=$(date +%s%N)
-sleep "$SECONDS_IDLE"
-cpu1=$(awk '{ print $1 }' /proc/$GAME/schedstat)
-t1=$(date +%s%N)
-kill -TERM $GAME
-wait $GAME || true
-awk -v cpu=$((cpu1 - cpu0)) -v wall=$((t1 - t0)) -v where="$where" '
-  NR == 1 { begun = $5 }
-  $5 >= begun + 5000000 && $5 <= begun + 5000000 + wall / 1000 { t[++n] = $5; seen[$2 "/" $3] = 1 }
-  END {
-    lo = 1e9; hi = 0; off = 0
-    for (i = 2; i <= n; i++) {
-      d = (t[i] - t[i - 1]) / 1000
-      if (d < lo) lo = d
-      if (d > hi) hi = d
-      if (d < 48 || d > 52) off++
-      sum += d; m++
-    }
-    for (k in seen) screens = screens " " k
-    printf "  %s,%s: %d intervals, %.3f to %.3f ms (spread %.3f ms), %d outside 50 +- 2 ms,\n", where, screens, m, lo, hi, hi - lo, off
-    printf "  %.3f frames a second, CPU %.3f %% of a core\n", 1000 * m / sum, 100 * cpu / wall
-  }' "$WORK/times.txt"
+echo "Real clock, standing still, $RUNS runs at once, $SECONDS_IDLE s each:"
+for display in dummy x; do
+  if [ $display = x ]; then use_x || break; else use_dummy; fi
+  echo " $WHERE, 480 x 640:"
+  kinds="floor menu"
+  [ $display = x ] && command -v xdotool >/dev/null && kinds="$kinds level"
+  # The frame times count from the game's first clock reading, taken just
+  # after it starts; the runs start within a few milliseconds of this.
+  for kind in $kinds; do
+    START_NS=$(date +%s%N)
+    idle_runs "$kind"
+  done
+  idle_report floor "idle floor"
+  idle_report menu "main menu"
+  case $kinds in *level*) idle_report level "first level, at rest" ;; esac
+done

@@ -150,9 +150,13 @@ bool frame_needs_flip() {
 
 void frame_flipped() {
   if (!enabled) return;
-  // Only a display the game may read is compared: never a hardware one.
-  bool readable = screen && !SDL_MUSTLOCK(screen) && direct_pixel_paths();
-  bool repeats = readable && listed && now == last;
+  // Only a display in the game's memory is compared (never a hardware one),
+  // under a lock where it needs one (an X display's blits may still be
+  // under way).
+  bool repeats = screen && !(screen->flags & SDL_HWSURFACE) && direct_pixel_paths() && listed &&
+                 now == last;
+  bool locked = repeats && SDL_MUSTLOCK(screen);
+  if (locked && SDL_LockSurface(screen) < 0) repeats = locked = false;
   if (!repeats) {
     steady = picture_kept = false;
   } else if (picture_unchanged()) {
@@ -160,6 +164,7 @@ void frame_flipped() {
   } else {
     keep_picture();
   }
+  if (locked) SDL_UnlockSurface(screen);
   last.swap(now);
   now.clear();
   listed = true;

@@ -90,7 +90,9 @@ class XWindow : public ::testing::Test {
     if (x_->display().empty()) return false;
     trace_ = media_.root() + "/trace.txt";
     game_ = std::make_unique<BackgroundRun>(
-        std::vector<std::string>{"--media", media_.dir(), "--trace", trace_}, media_.root(),
+        std::vector<std::string>{"--media", media_.dir(), "--trace", trace_, "--frame-times",
+                                 media_.root() + "/times.txt"},
+        media_.root(),
         x11_env(x_->display()));
     game_->wait_until([&] {
       window_ = x_->xdotool("search --name '^Quindle$'");
@@ -164,6 +166,25 @@ const int kPromptly = 10;
 // game starts in the next frame or so. Before, every move took a frame of its
 // own and SDL's queue (127 events) overflowed, so the key came seconds late or
 // never.
+// In a real window the display takes locks: frames of the menu standing
+// still are still found unchanged and neither drawn nor flipped again.
+TEST_F(XWindow, AMenuStandingStillIsNotDrawnAgain) {
+  ASSERT_TRUE(start_game()) << "no window or no menu";
+  run_frames(last_frame(), 50);
+  game_->stop(SIGTERM);  // ends as asked, its files written out
+  int menu = 0, skipped = 0;
+  std::ifstream times(media_.root() + "/times.txt");
+  std::string line;
+  while (std::getline(times, line)) {
+    if (line.find(" intro faza5 ") == std::string::npos) continue;
+    ++menu;
+    skipped += line.back() == '0';
+  }
+  // The window's first events (its mapping, the focus) come in the first ones.
+  EXPECT_GE(menu, 50);
+  EXPECT_GE(skipped, menu / 2) << "of " << menu << " menu frames";
+}
+
 TEST_F(XWindow, PointerMotionNeverDelaysAKey) {
   ASSERT_TRUE(start_game()) << game_->err();
   int late = frames_to_start(wander(300) + " key Return");
