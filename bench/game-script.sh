@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the whole-program scripts of bench/: game_script SOLVER MEDIA OUT
 # [MENU_FRAMES] writes into OUT the script of a whole game on the levels of the
 # media folder MEDIA: the menu standing MENU_FRAMES frames (60), "New game",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of an idle frame: what any SDL 1.2 program that stands still
 // costs, measured beside the game by bench/whole-game.sh. It opens a window
 // (or the dummy display) of the size asked for and SDL's audio output as the
