@@ -698,4 +698,37 @@ TEST_F(DesignFiles, SolverProgramVerdicts) {
   }
 }
 
+// Every number the tools' command lines take is read whole: a word that is
+// no number, or has more after its digits, is refused naming the option (it
+// once ran as 0, or as the digits before the rest).
+TEST_F(DesignFiles, ToolsRefuseBadNumbers) {
+  std::string levels = write("levels.txt", thirty_levels());
+  const std::string solver = QUINDLE_BUILD_DIR "/tools/solver ";
+  struct Case {
+    std::string args;
+    const char* said;
+  } cases[] = {
+      {levels + " --level x", "--level takes a whole number, not \"x\""},
+      {levels + " --level 2x", "--level takes a whole number, not \"2x\""},
+      {levels + " --script 2 --from ten", "--from takes a whole number, not \"ten\""},
+      {levels + " --script 2 --from 10 --gap 99999999999", "--gap takes a whole number"},
+      {"--tune " + levels + " --level 2 --cap c3", "--cap takes a whole number, not \"c3\""},
+      {"--tune " + levels + " --level 2 --rounds ''", "--rounds takes a whole number, not \"\""},
+      {"--generate " + levels + " --shape 1 --tries 1e3", "--tries takes a whole number"},
+      {"--generate " + levels + " --shape 1 --target 1.5x", "--target takes a number, not \"1.5x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    FILE* p = popen((solver + c.args + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 // --icons writes the desktop icon NAME.png at each size of the hicolor theme
 // into DIR/SIZExSIZE/apps/, for an install; --web-icons the web page's
 // favicon and its installed app's icons (DIR/icon-32.png, -192, -512).
+#include <getopt.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -142,20 +143,25 @@ static void usage() {
 int main(int argc, char** argv) {
   std::string config = "desktop", content = "content", out, icons, name = "quindle", web_icons;
   bool loose = false;
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    if (a == "--loose") {
-      loose = true;
-    } else if ((a == "--config" || a == "--content" || a == "--out") && i + 1 < argc) {
-      (a == "--config" ? config : a == "--content" ? content : out) = argv[++i];
-    } else if ((a == "--icons" || a == "--name") && i + 1 < argc) {
-      (a == "--icons" ? icons : name) = argv[++i];
-    } else if (a == "--web-icons" && i + 1 < argc) {
-      web_icons = argv[++i];
-    } else {
+  static const option longs[] = {
+      {"config", required_argument, nullptr, 0}, {"content", required_argument, nullptr, 0},
+      {"out", required_argument, nullptr, 0},    {"icons", required_argument, nullptr, 0},
+      {"name", required_argument, nullptr, 0},   {"web-icons", required_argument, nullptr, 0},
+      {"loose", no_argument, nullptr, 0},        {nullptr, 0, nullptr, 0}};
+  std::string* const values[] = {&config, &content, &out, &icons, &name, &web_icons, nullptr};
+  for (int c, at; (c = getopt_long(argc, argv, "", longs, &at)) != -1;) {
+    if (c != 0) {
       usage();
       return 1;
     }
+    if (values[at])
+      *values[at] = optarg;
+    else
+      loose = true;
+  }
+  if (optind < argc) {  // no words but the options'
+    usage();
+    return 1;
   }
   if (!icons.empty() || !web_icons.empty()) {
     if (!text_init()) return 1;  // the cells' digits

@@ -21,8 +21,10 @@
 #include <cstring>
 #include <algorithm>
 #include <vector>
+#include <getopt.h>
 
 #include "tools/common/level_design.h"
+#include "tools/common/options.h"
 #include "game/solver.h"
 #include "game/level_rating.h"
 
@@ -281,30 +283,34 @@ int generate_main(int argc, char** argv) {
   Options o;
   int shape = 1;
   uint64_t seed = 1;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const char* k = argv[i];
-    int v = atoi(argv[i + 1]);
-    if (!strcmp(k, "--shape")) shape = v;
-    else if (!strcmp(k, "--tries")) o.tries = v;
-    else if (!strcmp(k, "--seed")) seed = (uint64_t)v;
-    else if (!strcmp(k, "--max")) o.max_number = v;
-    else if (!strcmp(k, "--arrows")) o.arrows = v;
-    else if (!strcmp(k, "--teleports")) o.teleports = v;
-    else if (!strcmp(k, "--show")) o.show = v;
-    else if (!strcmp(k, "--drop")) o.drop = v;
-    else if (!strcmp(k, "--target")) o.target = atof(argv[i + 1]);
-    else if (!strcmp(k, "--max-solve")) o.max_solve = v;
-    else if (!strcmp(k, "--seconds")) o.seconds = v;
-    else {
-      fprintf(stderr, "unknown option %s\n", k);
-      return 2;
-    }
+  int seed_number = 1, max_solve = (int)o.max_solve;
+  static const option longs[] = {
+      {"shape", required_argument, nullptr, 0},     {"tries", required_argument, nullptr, 0},
+      {"seed", required_argument, nullptr, 0},      {"max", required_argument, nullptr, 0},
+      {"arrows", required_argument, nullptr, 0},    {"teleports", required_argument, nullptr, 0},
+      {"show", required_argument, nullptr, 0},      {"drop", required_argument, nullptr, 0},
+      {"target", required_argument, nullptr, 0},    {"max-solve", required_argument, nullptr, 0},
+      {"seconds", required_argument, nullptr, 0},   {nullptr, 0, nullptr, 0}};
+  int* const ints[] = {&shape,  &o.tries, &seed_number, &o.max_number, &o.arrows, &o.teleports,
+                       &o.show, &o.drop,  nullptr,      &max_solve,    &o.seconds};
+  optind = 1;
+  for (int c, at; (c = getopt_long(argc, argv, "", longs, &at)) != -1;) {
+    if (c != 0) return 2;  // getopt_long has said why
+    const char* name = longs[at].name;
+    bool ok = ints[at] ? option_int(name, optarg, ints[at]) : option_double(name, optarg, &o.target);
+    if (!ok) return 2;
+  }
+  seed = (uint64_t)seed_number;
+  o.max_solve = max_solve;
+  if (optind + 1 != argc) {
+    fprintf(stderr, "usage: solver --generate SHAPES --shape N [options]\n");
+    return 2;
   }
   rng_state = seed * 0x9E3779B97F4A7C15ull + 1;
   static LevelDesign shapes[LEVEL_COUNT * 4];
   int count = 0;
   char err[256];
-  if (!read_design_file(argv[1], shapes, LEVEL_COUNT * 4, &count, err, sizeof err)) {
+  if (!read_design_file(argv[optind], shapes, LEVEL_COUNT * 4, &count, err, sizeof err)) {
     fprintf(stderr, "%s\n", err);
     return 2;
   }

@@ -36,8 +36,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <getopt.h>
 
 #include "tools/common/level_design.h"
+#include "tools/common/options.h"
 #include "game/solver.h"
 #include "game/level_rating.h"
 
@@ -62,19 +64,26 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   int only = 0, script = 0, from = -1, gap = 12;
   bool rate = false;
-  for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = atoi(argv[++i]);
-    else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) script = atoi(argv[++i]);
-    else if (strcmp(argv[i], "--from") == 0 && i + 1 < argc) from = atoi(argv[++i]);
-    else if (strcmp(argv[i], "--gap") == 0 && i + 1 < argc) gap = atoi(argv[++i]);
-    else if (strcmp(argv[i], "--rate") == 0) rate = true;
-    else if (argv[i][0] != '-' && !path) path = argv[i];
-    else {
+  static const option longs[] = {{"level", required_argument, nullptr, 'l'},
+                                 {"script", required_argument, nullptr, 's'},
+                                 {"from", required_argument, nullptr, 'f'},
+                                 {"gap", required_argument, nullptr, 'g'},
+                                 {"rate", no_argument, nullptr, 'r'},
+                                 {nullptr, 0, nullptr, 0}};
+  for (int c, at; (c = getopt_long(argc, argv, "", longs, &at)) != -1;) {
+    bool ok = c == 'r' ? (rate = true)
+              : c == 'l' ? option_int("level", optarg, &only)
+              : c == 's' ? option_int("script", optarg, &script)
+              : c == 'f' ? option_int("from", optarg, &from)
+              : c == 'g' ? option_int("gap", optarg, &gap)
+                         : false;
+    if (!ok) {
       usage();
       return 2;
     }
   }
-  if (!path || (script && from < 0) || gap < 9) {
+  if (optind < argc) path = argv[optind++];
+  if (!path || optind < argc || (script && from < 0) || gap < 9) {
     usage();
     return 2;
   }

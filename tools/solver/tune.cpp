@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <getopt.h>
 
 #include "game/solver.h"
 #include "game/level_rating.h"
 #include "tools/common/level_design.h"
+#include "tools/common/options.h"
 
 namespace {
 
@@ -57,18 +59,22 @@ void show(const Scored& s, const char* what) {
 }  // namespace
 
 int tune_main(int argc, char** argv) {
-  const char* path = argc > 1 ? argv[1] : nullptr;
   int level = 0, cap = 10, rounds = 3;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (!strcmp(argv[i], "--level")) level = atoi(argv[i + 1]);
-    else if (!strcmp(argv[i], "--cap")) cap = atoi(argv[i + 1]);
-    else if (!strcmp(argv[i], "--rounds")) rounds = atoi(argv[i + 1]);
-    else if (!strcmp(argv[i], "--jump-cap")) jump_cap = atoi(argv[i + 1]);
-    else {
-      fprintf(stderr, "unknown option %s\n", argv[i]);
-      return 2;
-    }
+  static const option longs[] = {{"level", required_argument, nullptr, 'l'},
+                                 {"cap", required_argument, nullptr, 'c'},
+                                 {"rounds", required_argument, nullptr, 'r'},
+                                 {"jump-cap", required_argument, nullptr, 'j'},
+                                 {nullptr, 0, nullptr, 0}};
+  optind = 1;
+  for (int c, at; (c = getopt_long(argc, argv, "", longs, &at)) != -1;) {
+    bool ok = c == 'l'   ? option_int("level", optarg, &level)
+              : c == 'c' ? option_int("cap", optarg, &cap)
+              : c == 'r' ? option_int("rounds", optarg, &rounds)
+              : c == 'j' ? option_int("jump-cap", optarg, &jump_cap)
+                         : false;
+    if (!ok) return 2;  // getopt_long or the number has said why
   }
+  const char* path = optind + 1 == argc ? argv[optind] : nullptr;
   static LevelDesign levels[LEVEL_COUNT * 4];
   int count = 0;
   char err[256];
