@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/hss.h"
-#include "tests/sound_media.h"
+#include "tests/support/sound_media.h"
 
 // Four channels busy on every row at the usual speed 6: harder than the game's music.
 static Bytes busy_module() {

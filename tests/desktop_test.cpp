@@ -118,11 +118,7 @@ TEST_F(DesktopEvents, MotionFocusAndWheelCostNoFrame) {
 TEST_F(DesktopEvents, AStickInsideItsDeadZoneCostsNoFrame) {
   reset_pad();
   for (int i = 0; i < 100; ++i) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = (Uint8)(i % 2);
-    e.jaxis.value = (Sint16)(i * 50 - 2500);
-    push(e);
+    push(axis_event(i % 2, i * 50 - 2500));
   }
   push(key(SDL_KEYDOWN, SDLK_UP));
   poll_input();
@@ -131,11 +127,7 @@ TEST_F(DesktopEvents, AStickInsideItsDeadZoneCostsNoFrame) {
   poll_input();
 
   // Past the dead zone the stick is an arrow key, taken one event a frame.
-  SDL_Event far{};
-  far.type = SDL_JOYAXISMOTION;
-  far.jaxis.axis = 0;
-  far.jaxis.value = PAD_DEAD_ZONE + 1000;
-  push(far);
+  push(axis_event(0, PAD_DEAD_ZONE + 1000));
   push(key(SDL_KEYDOWN, SDLK_UP));
   poll_input();
   EXPECT_EQ(input.keys[KEY_RIGHT], 1);

@@ -35,11 +35,7 @@ void new_game_then_restart_question(Script& s) {
   new_game(s);
   s.tap_key(kPlay, "r");
 }
-void menu_entry(Script& s, int entry) {
-  int f = kMenuLive;
-  for (int i = 0; i < entry; i++, f += 4) s.tap_key(f, "down");
-  s.tap_key(f, "return");
-}
+void menu_entry(Script& s, int entry) { choose_menu_entry(s, kMenuLive, entry); }
 void help(Script& s) { menu_entry(s, 2); }
 void help_page_3(Script& s) {
   help(s);

@@ -21,14 +21,6 @@ void at_frame_rate(Script& s, int rate) {
     for (int f = 2; f <= 12; f++) s.line(f, "lag 100");
 }
 
-// Selects main-menu entry `entry` with the down key from "New game" and chooses it;
-// returns the frame in which it is chosen.
-int choose_menu_entry(Script& s, int frame, int entry) {
-  for (int i = 0; i < entry; i++, frame += 4) s.tap_key(frame, "down");
-  s.tap_key(frame, "return");
-  return frame;
-}
-
 std::string trace_at(const ProgramRun& run, int frame) {
   const TraceLine* t = at_frame(run.trace, frame);
   if (!t) return "(no frame " + std::to_string(frame) + ")";

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 
@@ -133,6 +133,11 @@ TEST_F(GameScreen, HeldStylusEndsTheBanner) {
   EXPECT_TRUE(phase("faza3"));
 }
 
+// The piece on S at (4, 4) with a 2 on each side: every direction legal.
+const char* cross_rows[10] = {"..........", "..........", "..........", "....2.....",
+                              "...2S2....", "....2.....", "..........", "..........",
+                              "..........", ".........."};
+
 struct KeyOrderCase {
   const char* name;
   std::vector<int> held;
@@ -140,23 +145,11 @@ struct KeyOrderCase {
   int direction;
 };
 
-// The piece on S at (4, 4); '.' cells cannot be entered.
+// The piece on S at (4, 4); '.' cells cannot be entered. No rows: the cross.
 const KeyOrderCase key_order_cases[] = {
-    {"all four legal: down first",
-     {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN},
-     {"..........", "..........", "..........", "....2.....", "...2S2....", "....2.....",
-      "..........", "..........", "..........", ".........."},
-     DIR_DOWN},
-    {"up before right and left",
-     {KEY_LEFT, KEY_RIGHT, KEY_UP},
-     {"..........", "..........", "..........", "....2.....", "...2S2....", "....2.....",
-      "..........", "..........", "..........", ".........."},
-     DIR_UP},
-    {"right before left",
-     {KEY_LEFT, KEY_RIGHT},
-     {"..........", "..........", "..........", "....2.....", "...2S2....", "....2.....",
-      "..........", "..........", "..........", ".........."},
-     DIR_RIGHT},
+    {"all four legal: down first", {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN}, {}, DIR_DOWN},
+    {"up before right and left", {KEY_LEFT, KEY_RIGHT, KEY_UP}, {}, DIR_UP},
+    {"right before left", {KEY_LEFT, KEY_RIGHT}, {}, DIR_RIGHT},
     {"down illegal, right legal",
      {KEY_DOWN, KEY_RIGHT},
      {"..........", "..........", "..........", "....2.....", "...2S2....", "..........",
@@ -178,7 +171,7 @@ TEST_F(GameScreen, KeysAreTriedDownUpRightLeft) {
   for (const KeyOrderCase& c : key_order_cases) {
     SCOPED_TRACE(c.name);
     const char* rows[10];
-    for (int i = 0; i < 10; i++) rows[i] = c.rows[i];
+    for (int i = 0; i < 10; i++) rows[i] = c.rows[0] ? c.rows[i] : cross_rows[i];
     // The piece starts on the last S in column order: (4, 4) in every case.
     play_level(1, rows);
     ASSERT_EQ(piece_column(), 4);
@@ -230,13 +223,11 @@ const PadCase pad_cases[] = {
 };
 
 TEST_F(GameScreen, OnScreenPadOfControlSchemeOne) {
-  const char* rows[10] = {"..........", "..........", "..........", "....2.....", "...2S2....",
-                          "....2.....", "..........", "..........", "..........", ".........."};
   for (const PadCase& c : pad_cases) {
     SCOPED_TRACE(testing::Message() << "scheme " << c.scheme << " at " << c.click_x << ","
                                     << c.click_y);
     control_scheme = c.scheme;
-    play_level(1, rows);
+    play_level(1, cross_rows);
     for (int key : c.held) input.keys[key] = 1;
     input.click_x = c.click_x;
     input.click_y = c.click_y;
@@ -252,9 +243,7 @@ TEST_F(GameScreen, PadScalesWithTheScreen) {
   open_display(640, 640, 2);
   clean_game(2, 0, 0);
   control_scheme = 1;
-  const char* rows[10] = {"..........", "..........", "..........", "....2.....", "...2S2....",
-                          "....2.....", "..........", "..........", "..........", ".........."};
-  play_level(1, rows);
+  play_level(1, cross_rows);
   input.click_x = 2 * 150;
   input.click_y = 2 * 270;
   frame();

@@ -12,7 +12,7 @@
 #include <vector>
 #include "game/hint.h"
 #include "platform/clock.h"
-#include "tests/game_harness.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 #include "tools/common/level_design.h"

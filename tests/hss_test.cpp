@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/hss.h"
-#include "tests/sound_media.h"
+#include "tests/support/sound_media.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 #include "res/sound.h"
 
 using namespace harness;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 #include "res/sound.h"
 #include "tests/support/temp_dir.h"
 #include "res/archive.h"

@@ -2,7 +2,7 @@
 // The gliding piece frame by frame at both frame rates and scales, and undo.
 #include <gtest/gtest.h>
 #include <vector>
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 
 using namespace harness;
 

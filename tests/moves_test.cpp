@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 
 using namespace harness;
 

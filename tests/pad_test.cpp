@@ -9,7 +9,8 @@
 #include <vector>
 #include "game/hint.h"
 #include "platform/pad.h"
-#include "tests/game_harness.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/events.h"
 #include "tests/support/program.h"
 #include "tests/support/script_builder.h"
 
@@ -17,34 +18,11 @@ using namespace harness;
 
 namespace {
 
-void push_hat(int value, int hat = 0, int which = 0) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_JOYHATMOTION;
-  e.jhat.which = (Uint8)which;
-  e.jhat.hat = (Uint8)hat;
-  e.jhat.value = (Uint8)value;
-  SDL_PushEvent(&e);
-}
-
-void push_axis(int axis, int value, int which = 0) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_JOYAXISMOTION;
-  e.jaxis.which = (Uint8)which;
-  e.jaxis.axis = (Uint8)axis;
-  e.jaxis.value = (Sint16)value;
-  SDL_PushEvent(&e);
-}
-
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+void push_hat(int value, int hat = 0, int which = 0) { push(hat_event(value, hat, which)); }
+void push_axis(int axis, int value, int which = 0) { push(axis_event(axis, value, which)); }
 void push_button(int button, bool down, int which = 0) {
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-  e.jbutton.which = (Uint8)which;
-  e.jbutton.button = (Uint8)button;
-  e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-  SDL_PushEvent(&e);
+  push(pad_button_event(button, down, which));
 }
 
 // One event taken as a play frame takes it: no input delay in the way.

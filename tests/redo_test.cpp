@@ -6,7 +6,8 @@
 // is the y key and the pad's right stick button.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "game_harness.h"
+#include "tests/support/events.h"
+#include "tests/support/game_harness.h"
 #include "screens/screens.h"
 
 using namespace harness;
@@ -187,12 +188,7 @@ TEST_F(Redo, ByKeyAndPadInPlay) {
   EXPECT_EQ(undo_count, 2);
   key_release(SDLK_y);
   frame();
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_JOYBUTTONDOWN;
-  e.jbutton.which = 0;
-  e.jbutton.button = 10;
-  e.jbutton.state = SDL_PRESSED;
+  SDL_Event e = pad_button_event(10, true);
   SDL_PushEvent(&e);
   frame();
   expect_position(three);

@@ -18,7 +18,7 @@
 #include "game/ingame_menu.h"
 #include "res/archive.h"
 #include "res/sound.h"
-#include "tests/sound_media.h"
+#include "tests/support/sound_media.h"
 #include "tests/support/program.h"
 
 namespace {

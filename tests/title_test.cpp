@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 #include "app/title.h"
-#include "tests/game_harness.h"
+#include "tests/support/game_harness.h"
 #include "tools/common/level_design.h"
 
 using namespace harness;

@@ -32,6 +32,14 @@ class Script {
   std::string text_;
 };
 
+// Selects main-menu entry `entry` with the down key from "New game" and chooses it;
+// returns the frame in which it is chosen.
+inline int choose_menu_entry(Script& s, int frame, int entry) {
+  for (int i = 0; i < entry; i++, frame += 4) s.tap_key(frame, "down");
+  s.tap_key(frame, "return");
+  return frame;
+}
+
 // SDL's name of the arrow key that moves in `direction`.
 inline const char* arrow_key_name(int direction) {
   switch (direction) {
