@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "game/hint.h"
 #include "game/hint_overlay.h"
+#include "game/ingame_layout.h"
 #include "game/ingame_menu.h"
 #include "game/level.h"
 #include "game/motion.h"
@@ -54,19 +55,6 @@ static void start_board_transition() {
   reset_input();
 }
 
-struct PadRect {
-  int direction, dx, dy;
-  int left, top;
-};
-
-// The on-screen pad of the hardware-button devices, in the order it is tried.
-static const PadRect pad[4] = {
-    {DIR_DOWN, 0, 1, 88, 283},
-    {DIR_UP, 0, -1, 88, 249},
-    {DIR_RIGHT, 1, 0, 147, 265},
-    {DIR_LEFT, -1, 0, 29, 265},
-};
-
 static void glide_once() {
   switch (move_direction) {
     case DIR_RIGHT: glide_right(); break;
@@ -80,7 +68,7 @@ static void take_move_input() {
   int cx, cy;
   piece_cell(&cx, &cy);
   int key_move = 0;
-  for (const PadRect& p : pad) {
+  for (const ScreenPadKey& p : screen_pad_keys) {
     static const int keys[5] = {0, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_UP};
     if (key_down(keys[p.direction]) && can_move(cx + p.dx, cy + p.dy, p.direction, 1)) {
       key_move = p.direction;
@@ -89,8 +77,9 @@ static void take_move_input() {
   }
   if (control_scheme == 1) {
     const int s = ui_scale;
-    for (const PadRect& p : pad)
-      if (point_in_rect(input.click_x, input.click_y, p.left * s, p.top * s, 58 * s, 32 * s) &&
+    for (const ScreenPadKey& p : screen_pad_keys)
+      if (point_in_rect(input.click_x, input.click_y, p.left * s, p.top * s, PAD_KEY_W * s,
+                        PAD_KEY_H * s) &&
           can_move(cx + p.dx, cy + p.dy, p.direction, 1)) {
         start_move(p.direction);
         return;

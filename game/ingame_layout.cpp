@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game screen's parts stand (see ingame_layout.h).
 #include "game/ingame_layout.h"
+#include "game/rules.h"
+
+const ScreenPadKey screen_pad_keys[4] = {
+    {DIR_DOWN, 0, 1, 88, 283},
+    {DIR_UP, 0, -1, 88, 249},
+    {DIR_RIGHT, 1, 0, 147, 265},
+    {DIR_LEFT, -1, 0, 29, 265},
+};
 
 int board_origin_for(int height) { return height == 600 ? 60 : 0; }
 

@@ -12,6 +12,16 @@ int board_origin_for(int height);
 enum { LAYOUT_SHORT, LAYOUT_NORMAL, LAYOUT_TALL };
 int game_layout(int height, int scale);
 
+// The on-screen pad of the hardware-button devices: four keys of
+// PAD_KEY_W x PAD_KEY_H with their top-left corners at (left, top), all times
+// the scale, in the order they are tried; each moves the piece by (dx, dy).
+struct ScreenPadKey {
+  int direction, dx, dy;  // DIR_* (game/rules.h)
+  int left, top;
+};
+enum { PAD_KEY_W = 58, PAD_KEY_H = 32 };
+extern const ScreenPadKey screen_pad_keys[4];
+
 // The in-game buttons in the order they are printed and tested.
 enum { BUTTON_RESTART, BUTTON_SAVE_QUIT, BUTTON_MINIMIZE, BUTTON_QUIT, BUTTON_UNDO, BUTTON_SOUND };
 enum { INGAME_BUTTONS_MAX = 6 };

@@ -16,6 +16,7 @@
 #include "tools/mediagen/style.h"
 #include "tools/mediagen/text.h"
 #include "tools/mediagen/texts.h"
+#include "game/ingame_layout.h"
 #include "screens/front_layout.h"
 #include "screens/map_layout.h"
 
@@ -378,10 +379,15 @@ bool write_loading(const Profile& p, const std::string& dir) {
 // The on-screen direction pad at the game's hit rectangles.
 void direction_pad(Canvas& c, const Profile& p) {
   int s = p.scale;
+  // Where the game takes the pad's taps; code: the arrow cell of the key's way.
   struct Key {
     int x, y, w, h, code;
-  } keys[4] = {{88, 283, 58, 32, 13}, {88, 249, 58, 32, 11}, {147, 265, 58, 32, 10},
-               {29, 265, 58, 32, 12}};
+  } keys[4];
+  for (int i = 0; i < 4; i++) {
+    const ScreenPadKey& k = screen_pad_keys[i];
+    int code = k.dx > 0 ? 10 : k.dy < 0 ? 11 : k.dx < 0 ? 12 : 13;
+    keys[i] = Key{k.left, k.top, PAD_KEY_W, PAD_KEY_H, code};
+  }
   float u = float(s);
   // A round base behind the four keys.
   Mask base = rounded_rect_mask(c.w, c.h, 27 * u, 247 * u, 207 * u, 318 * u, 14 * u);
