@@ -675,6 +675,69 @@ static void copy_runs(const Uint8* from, bool room_after, Uint8* to, const std::
   }
 }
 
+// Where a scaled picture is at least half as wide as layer 1, each 16 bytes
+// of a display row (eight 16-bit or four 32-bit pixels) come from the 32
+// bytes of layer 1's row at a block's start: two byte shuffles put them in
+// place; down to a quarter of the width, each 8 bytes do. The blocks are
+// worked out once a frame from the column map.
+struct Block {
+  int start;  // byte offset in layer 1's row
+  Uint8 low[16], high[16];  // the shuffles of the first and second 16 bytes
+};
+
+// The blocks of `size` bytes (16 or 8) of the column map `columns` (n
+// pixels of bpp bytes), or false where a block's pixels lie further apart
+// than 32 bytes.
+static bool blocks_of(const int* columns, int n, int bpp, int size, std::vector<Block>& blocks) {
+  blocks.clear();
+  int per = size / bpp;
+  for (int i = 0; i < n; i += per) {
+    Block b;
+    b.start = columns[i] * bpp;
+    memset(b.low, 0x80, 16);
+    memset(b.high, 0x80, 16);
+    for (int j = 0; j < per && i + j < n; ++j) {
+      int k = columns[i + j] * bpp - b.start;
+      if (k < 0 || k + bpp > 32) return false;
+      for (int c = 0; c < bpp; ++c) {
+        int byte = k + c;
+        if (byte < 16)
+          b.low[j * bpp + c] = (Uint8)byte;
+        else
+          b.high[j * bpp + c] = (Uint8)(byte - 16);
+      }
+    }
+    blocks.push_back(b);
+  }
+  return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+static bool has_ssse3() {
+  static const bool known = __builtin_cpu_supports("ssse3");
+  return known;
+}
+
+// The blocks of `size` bytes of layer 1's row `from` into `to` (the last may
+// reach into the 16 spare bytes after the row). Reads up to 32 bytes from
+// each block's start: the caller makes sure they lie within layer 1's pixels.
+__attribute__((target("ssse3"))) static void shuffle_blocks(const Uint8* from, Uint8* to,
+                                                            const std::vector<Block>& blocks,
+                                                            int size) {
+  for (const Block& b : blocks) {
+    __m128i lo = _mm_loadu_si128((const __m128i*)(from + b.start));
+    __m128i hi = _mm_loadu_si128((const __m128i*)(from + b.start + 16));
+    __m128i v = _mm_or_si128(_mm_shuffle_epi8(lo, _mm_loadu_si128((const __m128i*)b.low)),
+                             _mm_shuffle_epi8(hi, _mm_loadu_si128((const __m128i*)b.high)));
+    if (size == 16)
+      _mm_storeu_si128((__m128i*)to, v);
+    else
+      _mm_storel_epi64((__m128i*)to, v);
+    to += size;
+  }
+}
+#endif
+
 // One display row of the scaled picture: the `n` pixels that the column map
 // (`columns`, and the same as `runs`) takes of layer 1's row `from`, over
 // `under` at `alpha` (or as the 16-bit `drawn` table says, opaque), into
@@ -682,12 +745,18 @@ static void copy_runs(const Uint8* from, bool room_after, Uint8* to, const std::
 static void zoom_row(const SDL_PixelFormat* f, const Uint8* from, size_t src_row_bytes,
                      const Uint8* pixels_end,
                      const Uint8* under, Uint8* out, const int* columns, int n,
-                     const std::vector<Run>& runs, int alpha, const Uint16* drawn, Uint8* scratch) {
+                     const std::vector<Run>& runs, const std::vector<Block>* blocks,
+                     int block_size, int alpha, const Uint16* drawn, Uint8* scratch) {
   int bpp = f->BytesPerPixel;
   if (drawn) {
     for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = drawn[((const Uint16*)from)[columns[i]]];
     return;
   }
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (blocks && from + blocks->back().start + 32 <= pixels_end)
+    shuffle_blocks(from, scratch, *blocks, block_size);
+  else
+#endif
   // Runs of a pixel or two (a picture at half its size or less) are cheaper
   // gathered one by one.
   if ((int)runs.size() * 4 > n)
@@ -738,8 +807,17 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
   int left = x < 0 ? 0 : x, right = x + dw < W ? x + dw : W;
   int upper = y < 0 ? 0 : y, lower = y + dh < H ? y + dh : H;
   static std::vector<Run> runs;
+  static std::vector<Block> blocks;
   static std::vector<Uint8> scratch;
   if (left < right) runs_of(columns.data() + (left - x), right - left, runs);
+  bool shuffles = false;
+  int block_size = 16;
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (has_ssse3() && left < right && !drawn)
+    for (; block_size >= 8 && !shuffles; block_size /= 2)
+      shuffles = blocks_of(columns.data() + (left - x), right - left, bpp, block_size, blocks);
+  block_size *= 2;  // the size the loop found
+#endif
   scratch.resize((size_t)W * bpp + 16);
   const Uint8* pixels_end = row_of(src, src->h);
   for (int row = 0; row < H; ++row) {
@@ -752,7 +830,8 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
     memcpy(out, under, (size_t)left * bpp);
     memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
     zoom_row(f, row_of(src, rows[row - y]), (size_t)src->w * bpp, pixels_end, under + left * bpp, out + left * bpp,
-             columns.data() + (left - x), right - left, runs, alpha, drawn, scratch.data());
+             columns.data() + (left - x), right - left, runs, shuffles ? &blocks : nullptr,
+             block_size, alpha, drawn, scratch.data());
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   return true;
