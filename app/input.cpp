@@ -8,6 +8,7 @@
 #include "app/pacer.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "gfx/video.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/pad.h"
@@ -108,18 +109,39 @@ static void take_key(bool down, int sym) {
   input.key_pressed = true;
 }
 
+// Where a button event happened on the game's picture, which a full screen
+// may show scaled.
+struct Point { int x, y; };
+static Point on_picture(const SDL_Event& event) {
+  Point p = {event.button.x, event.button.y};
+  display_to_game(&p.x, &p.y);
+  return p;
+}
+
+// F11, or Return with Alt held, going down: the desktop's full-screen switch,
+// on every screen. Alt is followed by its own events too, which scripted
+// runs send without SDL's modifier state.
+static bool full_screen_key(const SDL_Event& event) {
+  static bool alt_held = false;
+  SDLKey sym = event.key.keysym.sym;
+  bool down = event.type == SDL_KEYDOWN;
+  if (sym == SDLK_LALT || sym == SDLK_RALT) alt_held = down;
+  bool alt = alt_held || (event.key.keysym.mod & KMOD_ALT);
+  return down && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt));
+}
+
 // Acts on one event; false when it changed nothing the game reads.
 static bool take_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-      record_event(script_frame, event.type, 0, event.button.x, event.button.y);
+      record_event(script_frame, event.type, 0, on_picture(event).x, on_picture(event).y);
       if (input.input_delay != 0) break;
-      input.press_x = input.click_x = event.button.x;
-      input.press_y = input.click_y = event.button.y;
+      input.press_x = input.click_x = on_picture(event).x;
+      input.press_y = input.click_y = on_picture(event).y;
       input.stylus_down = true;
       break;
     case SDL_MOUSEBUTTONUP:
-      record_event(script_frame, event.type, 0, event.button.x, event.button.y);
+      record_event(script_frame, event.type, 0, on_picture(event).x, on_picture(event).y);
       input.press_x = input.press_y = 0;
       input.click_x = input.click_y = 0;
       input.stylus_down = false;
@@ -128,6 +150,10 @@ static bool take_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       record_event(script_frame, event.type, event.key.keysym.sym, 0, 0);
+      if (full_screen_key(event)) {
+        toggle_full_screen_now();
+        break;
+      }
       if (event.type == SDL_KEYDOWN) input.last_char = event.key.keysym.unicode;
       take_key(event.type == SDL_KEYDOWN, event.key.keysym.sym);
       break;

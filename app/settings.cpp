@@ -16,6 +16,7 @@
 #include "app/media.h"
 #include "app/title.h"
 #include "game/pack.h"
+#include "gfx/blit.h"
 #include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -452,23 +453,45 @@ void save_progress() {
   replace_file(progress_file, text, level_as_high);
 }
 
-void save_options(bool keep_sound) {
+static void write_options() {
   char text[64];
   snprintf(text, sizeof text, "%d %d %d %d %d", music_volume, sfx_volume, full_screen,
            fades_off, sound_on);
   retry_failed(&options_file);
   replace_file(options_file, text, same_text);
+}
+
+// The display opened again, full screen or not as the option says.
+static void reopen_display() {
+  suspended = true;
+  reopen_video("Quindle", full_screen);
+  forget_window_title();
+  load_pictures();  // the pictures were in the old display's format
+}
+
+void save_options(bool keep_sound) {
+  write_options();
   if (!keep_sound) {
     sound_on = 1;  // after writing: the file keeps the old value until the next save
     apply_stored_volumes(music_volume, sfx_volume);
   }
   if (video_change_pending) {
     video_change_pending = false;
-    suspended = true;
-    reopen_video("Quindle", full_screen);
-    forget_window_title();
-    load_pictures();  // the pictures were in the old display's format
+    reopen_display();
     intro_picture.Blit();
+  }
+}
+
+void toggle_full_screen_now() {
+  full_screen = 1 - full_screen;
+  write_options();  // a toggle pending in the options screen is left to its "Exit"
+  // What the display shows is shown again in the new mode: not every screen
+  // draws its whole picture every frame.
+  SDL_Surface* shown = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+  reopen_display();
+  if (shown) {
+    blit_surface(shown, nullptr, screen, nullptr);
+    SDL_FreeSurface(shown);
   }
 }
 

@@ -21,6 +21,9 @@ void read_options();                // defaults first, then the file over them
 void load_progress();
 void save_progress();
 void save_options(bool keep_sound);
+// F11 and Alt+Return on every screen: full screen switched at once (the
+// display re-opened, its picture kept) and the options saved with it.
+void toggle_full_screen_now();
 // Tries again the saves that failed; the exit calls it, the saves above do it
 // themselves.
 void retry_failed_saves();

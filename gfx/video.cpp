@@ -3,6 +3,7 @@
 #include "gfx/video.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include "gfx/blit.h"
 #include "gfx/frames.h"
 #include "platform/events.h"
@@ -35,6 +36,84 @@ Uint32 first_mode_flags(int full_screen) {
   // window must not change the desktop's screen mode.
   if (full_screen == 1) flags |= SDL_FULLSCREEN;
   return flags;
+}
+
+// Full screen on a desktop of another size: the desktop keeps its own mode,
+// and `screen` is a picture of the game's size that flip() scales onto the
+// real display by the largest whole step that fits, centred on black, so
+// every pixel stays a sharp square. Null when `screen` is the display.
+static SDL_Surface* scaled_display = nullptr;
+static FullScreenFit fit = {1, 0, 0};
+static int desktop_w = 0, desktop_h = 0;  // the desktop's size before the first mode
+
+FullScreenFit full_screen_fit(int width, int height, int desktop_width, int desktop_height) {
+  FullScreenFit f = {0, 0, 0};
+  if (width <= 0 || height <= 0 || desktop_width < width || desktop_height < height) return f;
+  f.scale = desktop_width / width < desktop_height / height ? desktop_width / width
+                                                            : desktop_height / height;
+  f.x = (desktop_width - f.scale * width) / 2;
+  f.y = (desktop_height - f.scale * height) / 2;
+  return f;
+}
+
+// A mode of the game's size, or in full screen the desktop's with the game's
+// picture scaled onto it. The desktop's size is known on a real display only;
+// a desktop of the game's own size takes the plain mode.
+static SDL_Surface* open_mode(int depth, Uint32 flags) {
+  if (scaled_display) SDL_FreeSurface(screen);  // the picture; the display is SDL's
+  scaled_display = nullptr;
+  fit = {1, 0, 0};
+  FullScreenFit f = full_screen_fit(screen_width, screen_height, desktop_w, desktop_h);
+  bool scaled = (flags & SDL_FULLSCREEN) && direct_pixel_paths() && f.scale > 0 &&
+                (desktop_w != screen_width || desktop_h != screen_height);
+  SDL_Surface* real = scaled ? SDL_SetVideoMode(desktop_w, desktop_h, depth, flags) : nullptr;
+  if (real) {
+    const SDL_PixelFormat* pf = real->format;
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height,
+                                                pf->BitsPerPixel, pf->Rmask, pf->Gmask,
+                                                pf->Bmask, pf->Amask);
+    if (picture) {
+      scaled_display = real;
+      fit = f;
+      SDL_FillRect(real, nullptr, SDL_MapRGB(pf, 0, 0, 0));
+      return picture;
+    }
+  }
+  return SDL_SetVideoMode(screen_width, screen_height, depth, flags);
+}
+
+bool display_is_scaled() { return scaled_display != nullptr; }
+
+bool display_full_screen() {
+  SDL_Surface* shown = scaled_display ? scaled_display : screen;
+  return shown && (shown->flags & SDL_FULLSCREEN);
+}
+
+void display_to_game(int* x, int* y) {
+  if (!scaled_display) return;
+  int gx = (*x - fit.x) / fit.scale, gy = (*y - fit.y) / fit.scale;
+  // A click on the black border counts at the picture's nearest edge.
+  *x = gx < 0 ? 0 : gx >= screen_width ? screen_width - 1 : gx;
+  *y = gy < 0 ? 0 : gy >= screen_height ? screen_height - 1 : gy;
+}
+
+// The game's picture onto the real display, each pixel a square of
+// fit.scale pixels: a row is widened once and copied fit.scale times.
+static void show_scaled() {
+  SDL_Surface* from = screen;
+  SDL_Surface* onto = scaled_display;
+  int bpp = from->format->BytesPerPixel, k = fit.scale;
+  if (SDL_MUSTLOCK(onto) && SDL_LockSurface(onto) < 0) return;
+  size_t wide = (size_t)from->w * k * bpp;
+  for (int y = 0; y < from->h; ++y) {
+    const Uint8* s = (const Uint8*)from->pixels + (size_t)y * from->pitch;
+    Uint8* first = (Uint8*)onto->pixels + (size_t)(fit.y + y * k) * onto->pitch + (size_t)fit.x * bpp;
+    Uint8* d = first;
+    for (int x = 0; x < from->w; ++x, s += bpp)
+      for (int i = 0; i < k; ++i, d += bpp) memcpy(d, s, bpp);
+    for (int i = 1; i < k; ++i) memcpy(first + (size_t)i * onto->pitch, first, wide);
+  }
+  if (SDL_MUSTLOCK(onto)) SDL_UnlockSurface(onto);
 }
 
 SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags) {
@@ -83,7 +162,13 @@ void open_video(const char* caption, int width, int height, int full_screen) {
             depth, SDL_GetError());
     flags &= SDL_FULLSCREEN;  // the same mode in system memory
   }
-  screen = set_video_mode(screen_width, screen_height, depth, flags);
+  if (info && info->current_w > 0 && info->current_h > 0)
+    desktop_w = info->current_w, desktop_h = info->current_h;
+  screen = (flags & SDL_FULLSCREEN) && depth > 0 ? open_mode(depth, flags) : nullptr;
+  if (screen)
+    mode_depth = depth;
+  else
+    screen = set_video_mode(screen_width, screen_height, depth, flags);
   if (!screen) {
     fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
             depth, SDL_GetError());
@@ -106,9 +191,8 @@ void reopen_video(const char* caption, int full_screen) {
   // The depth of the first mode, so the display keeps the layers' format (the
   // display's own depth, unless that was 8 bits or less and forced to 16).
   Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | (full_screen ? SDL_FULLSCREEN : 0);
-  screen = SDL_SetVideoMode(screen_width, screen_height, mode_depth, flags);
-  if (!screen)
-    screen = SDL_SetVideoMode(screen_width, screen_height, mode_depth, flags & SDL_FULLSCREEN);
+  screen = open_mode(mode_depth, flags);
+  if (!screen) screen = open_mode(mode_depth, flags & SDL_FULLSCREEN);
   if (!screen) {
     // Nothing could be drawn any more: end as a failed start-up does.
     fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
@@ -124,7 +208,8 @@ void reopen_video(const char* caption, int full_screen) {
 
 void flip() {
   if (!frame_needs_flip()) return;  // the display shows this frame already
-  if (SDL_Flip(screen) == -1) fprintf(stderr, "No flip");
+  if (scaled_display) show_scaled();
+  if (SDL_Flip(scaled_display ? scaled_display : screen) == -1) fprintf(stderr, "No flip");
   frame_flipped();
 }
 

@@ -30,3 +30,16 @@ int video_depth(int display_bpp);
 SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags);
 int video_mode_height(int width, int height, int current_w, int current_h, bool full_screen);
 Uint32 first_mode_flags(int full_screen);
+
+// Full screen keeps the desktop's own mode wherever its size is known and is
+// not the game's: the game's picture is scaled by the largest whole step that
+// fits (scale 0: it does not fit) and centred at (x, y), black around it.
+struct FullScreenFit { int scale, x, y; };
+FullScreenFit full_screen_fit(int width, int height, int desktop_width, int desktop_height);
+// Whether `screen` is such a picture, scaled onto the display at each flip.
+bool display_is_scaled();
+// Whether the display itself (scaled or not) is a full-screen mode.
+bool display_full_screen();
+// A pointer position on the display to one on the game's picture (unchanged
+// unless the display is scaled; the black border counts as the nearest edge).
+void display_to_game(int* x, int* y);

@@ -283,7 +283,12 @@ TEST_F(Display, ReopeningSwitchesFullScreenAndKeepsSizeFormatAndLayers) {
   for (int full : {1, 0}) {
     reopen_video("Quindle", full);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->flags & SDL_FULLSCREEN, full ? (Uint32)SDL_FULLSCREEN : 0u) << full;
+    // Full screen is the display's mode; on a desktop of known size (the
+    // dummy display of the library over SDL 2 has one) the game's picture
+    // is scaled onto it.
+    EXPECT_EQ(display_full_screen(), full == 1) << full;
+    EXPECT_EQ(display_is_scaled() ? 0u : screen->flags & SDL_FULLSCREEN,
+              full && !display_is_scaled() ? (Uint32)SDL_FULLSCREEN : 0u) << full;
     EXPECT_EQ(screen->w, 240);
     EXPECT_EQ(screen->h, 320);
     EXPECT_EQ(screen->format->BitsPerPixel, mode_bpp()) << "the layers' depth";
@@ -326,4 +331,24 @@ TEST(VideoStart, WithoutAKnownDepthTheModeTakesTheDisplaysOwn) {
   EXPECT_EQ(screen->format->BitsPerPixel, 16);
   SDL_Quit();
   screen = nullptr;
+}
+
+// Full screen on a desktop of another size: the largest whole step that fits,
+// centred; none where the game is larger than the desktop.
+TEST(FullScreen, TheLargestWholeStepThatFitsCentred) {
+  struct Case { int w, h, dw, dh, scale, x, y; } cases[] = {
+      {480, 640, 2560, 1600, 2, 800, 160},   {240, 320, 2560, 1600, 5, 680, 0},
+      {320, 240, 2560, 1600, 6, 320, 80},    {800, 600, 1920, 1080, 1, 560, 240},
+      {960, 1280, 2560, 1600, 1, 800, 160},  {480, 640, 480, 640, 1, 0, 0},
+      {480, 640, 1920, 1080, 1, 720, 220},   {960, 1280, 1920, 1080, 0, 0, 0},
+      {480, 640, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FullScreenFit f = full_screen_fit(c.w, c.h, c.dw, c.dh);
+    EXPECT_EQ(f.scale, c.scale) << c.w << "x" << c.h << " on " << c.dw << "x" << c.dh;
+    if (c.scale) {
+      EXPECT_EQ(f.x, c.x) << c.w << "x" << c.h << " on " << c.dw << "x" << c.dh;
+      EXPECT_EQ(f.y, c.y) << c.w << "x" << c.h << " on " << c.dw << "x" << c.dh;
+    }
+  }
 }

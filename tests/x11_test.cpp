@@ -5,12 +5,15 @@
 // pointer is, and a window on a square desktop keeps its size. Skipped, with
 // a message, where Xvfb or xdotool is missing (scripts/setup installs both).
 #include <gtest/gtest.h>
+#include <SDL/SDL.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +304,124 @@ TEST_F(XWindow, InstalledGameFitsItsWindowToTheDesktop) {
     std::string geometry = x.xdotool("getwindowgeometry " + window);
     EXPECT_NE(geometry.find("Geometry: " + std::string(c.geometry)), std::string::npos) << geometry;
     EXPECT_EQ(game.stop(SIGTERM), 0) << game.err();
+  }
+}
+
+// What the X server shows, read with xwd: its colour fields a pixel.
+struct Shown {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;
+  Uint32 at(int x, int y) const { return px[(size_t)y * w + x]; }
+};
+
+Shown read_xwd(const std::string& path) {
+  Shown out;
+  std::ifstream in(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto card = [&](size_t field) {  // the header's CARD32s, most significant byte first
+    const unsigned char* p = (const unsigned char*)data.data() + 4 * field;
+    return (Uint32)p[0] << 24 | (Uint32)p[1] << 16 | (Uint32)p[2] << 8 | p[3];
+  };
+  if (data.size() < 100 || card(1) != 7 || card(11) != 32) return out;  // 32-bit ZPixmap
+  Uint32 header = card(0), line = card(12), ncolors = card(19), lsb = card(7) == 0;
+  Uint32 colours = card(13) | card(14) | card(15);  // red, green and blue masks
+  size_t start = header + 12 * (size_t)ncolors;
+  out.w = (int)card(4), out.h = (int)card(5);
+  if (data.size() < start + (size_t)line * out.h) return Shown{};
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      const unsigned char* p = (const unsigned char*)data.data() + start + (size_t)y * line + 4 * x;
+      Uint32 v = lsb ? p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24
+                     : (Uint32)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+      out.px.push_back(v & colours);
+    }
+  return out;
+}
+
+// F11 takes every profile full screen on a 2560 x 1600 desktop, the picture
+// scaled by the largest whole step that fits, centred on black: every scaled
+// pixel is a square of one colour. Alt+Return brings the window back, and
+// the option is saved each time.
+TEST_F(XWindow, FullScreenKeysScaleEveryProfileByWholeSteps) {
+  if (find_tool("xwd").empty()) GTEST_SKIP() << "xwd is not installed (scripts/setup installs it)";
+  struct Case { const char* profile; int w, h, scale; } cases[] = {
+      {"desktop", 480, 640, 2}, {"pocketpc", 240, 320, 5}, {"landscape", 320, 240, 6},
+      {"tall", 800, 600, 2},    {"square", 240, 240, 6},   {"large", 960, 1280, 1}};
+  XServer x(media_.root(), "2560x1600x24");
+  ASSERT_FALSE(x.display().empty());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    std::string dir = media_.root() + "/" + c.profile + std::to_string(n++) + "/";
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "data").c_str(), 0755);
+    ProgramRun made = run_program_raw({"--config", c.profile, "--content",
+                                       QUINDLE_SOURCE_DIR "/content", "--out", dir + "media"},
+                                      dir, 120, QUINDLE_BUILD_DIR "/tools/mediagen");
+    ASSERT_EQ(made.status, 0) << made.err;
+    write_file_text(dir + "data/opt.tll", "5 8 0 1 1");  // fades off: the menu is still
+    std::string trace = dir + "trace.txt";
+    BackgroundRun game({"--media", dir + "media", "--data", dir + "data", "--trace", trace}, dir,
+                       x11_env(x.display()));
+    // The window and its size as the server lists them, found anew each time:
+    // the library over SDL 2 makes a new window when the mode is re-opened.
+    auto geometry = [&] {
+      std::string cmd = "DISPLAY=" + x.display() + " " + find_tool("xwininfo") + " -root -tree";
+      std::string out;
+      if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p))
+          if (strstr(buf, "\"Quindle\":")) out = buf;
+        pclose(p);
+      }
+      return out;
+    };
+    auto sized = [&](int w, int h) {
+      return geometry().find(" " + std::to_string(w) + "x" + std::to_string(h) + "+") !=
+             std::string::npos;
+    };
+    auto focus_and = [&](const std::string& keys) {
+      std::string line = geometry();
+      std::string id = line.substr(line.find("0x"), line.find(' ', line.find("0x")) - line.find("0x"));
+      x.xdotool("windowfocus --sync " + id + " " + keys);
+    };
+    ASSERT_TRUE(game.wait_until([&] {
+      std::vector<TraceLine> t = parse_trace(read_file_text(trace));
+      return !t.empty() && t.back().phase == "faza5" && !geometry().empty();
+    })) << game.err();
+    EXPECT_TRUE(sized(c.w, c.h)) << geometry();
+    focus_and("key F11");
+    ASSERT_TRUE(game.wait_until([&] { return sized(2560, 1600); }, 60)) << geometry();
+    EXPECT_EQ(read_file_text(dir + "data/opt.tll"), "5 8 1 1 1");
+    // A few frames for the picture to be drawn and shown.
+    int from = parse_trace(read_file_text(trace)).back().frame;
+    game.wait_until([&] { return parse_trace(read_file_text(trace)).back().frame >= from + 10; });
+    std::string shot = dir + "shown.xwd";
+    std::string cmd = "DISPLAY=" + x.display() + " " + find_tool("xwd") + " -root -silent -out " + shot;
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    Shown s = read_xwd(shot);
+    ASSERT_EQ(s.w, 2560);
+    ASSERT_EQ(s.h, 1600);
+    int k = c.scale, left = (2560 - k * c.w) / 2, top = (1600 - k * c.h) / 2;
+    int wrong_border = 0, wrong_block = 0, lit = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int X = 0; X < s.w; ++X) {
+        bool inside = X >= left && X < left + k * c.w && y >= top && y < top + k * c.h;
+        if (!inside) {
+          wrong_border += s.at(X, y) != 0;
+          continue;
+        }
+        Uint32 corner = s.at(left + (X - left) / k * k, top + (y - top) / k * k);
+        wrong_block += s.at(X, y) != corner;
+        lit += s.at(X, y) != 0;
+      }
+    EXPECT_EQ(wrong_border, 0) << "the border is black";
+    EXPECT_EQ(wrong_block, 0) << "each pixel a square of " << k << " x " << k;
+    EXPECT_GT(lit, k * k * c.w * c.h / 2) << "the picture is shown";
+    focus_and("key alt+Return");
+    EXPECT_TRUE(game.wait_until([&] { return sized(c.w, c.h); }, 60)) << geometry();
+    EXPECT_TRUE(game.wait_until([&] { return read_file_text(dir + "data/opt.tll") == "5 8 0 1 1"; }, 60));
+    game.stop(SIGKILL);
   }
 }
 
