@@ -14,6 +14,7 @@
 #include <vector>
 #include "gfx/fade.h"
 #include "gfx/video.h"
+#include "tests/support/sdl_library.h"
 
 namespace {
 
@@ -825,6 +826,9 @@ TEST_P(Fades, ZoomWithoutLayer2DrawsAsZoomSurfaceAndBlit) {
         // A keyed or half-transparent 16-bit layer becomes an RGBA picture
         // that shows layer 0 through it: SDL draws that one from the picture.
         if (GetParam() == 16 && (state == KEYED || state == HALF_ALPHA)) continue;
+        // The library over SDL 2 blends by sums of its own: a fading zoom is
+        // made in layer 2 there and drawn by SDL.
+        if (over_sdl2() && z.alpha && z.direction != 9) continue;
         EXPECT_EQ(screen2[2], layer2);
         EXPECT_TRUE(grab(screen2[2]).px == layer2_before.px) << "layer 2 was drawn into";
       }
