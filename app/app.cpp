@@ -2,6 +2,7 @@
 // The program: command-line options, start-up in its fixed order, the main
 // loop that runs one screen handler a frame, and shutdown.
 #include <SDL/SDL.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <cctype>
 #include <cerrno>
@@ -101,60 +102,84 @@ struct Options {
   bool draw_every_frame = false;
 };
 
-// Returns -1 to go on, else the exit status to end with.
+// The options read by getopt_long, each by its whole name and its value as
+// the next word ("--media DIR"; getopt_long alone would also take "--med DIR"
+// and "--media=DIR", which the game never has). Options end at the first word
+// that is none; that word is refused, as "--" is. Returns -1 to go on, else
+// the exit status to end with.
 static int parse_options(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (strcmp(a, "--help") == 0) {
-      print_usage(stdout);
-      return 0;
+  static const option longs[] = {
+      {"help", no_argument, nullptr, 0},         {"draw-every-frame", no_argument, nullptr, 0},
+      {"seed", required_argument, nullptr, 0},   {"media", required_argument, nullptr, 0},
+      {"data", required_argument, nullptr, 0},   {"levels", required_argument, nullptr, 0},
+      {"edit", required_argument, nullptr, 0},   {"profile", required_argument, nullptr, 0},
+      {"script", required_argument, nullptr, 0}, {"trace", required_argument, nullptr, 0},
+      {"record", required_argument, nullptr, 0}, {"frame-times", required_argument, nullptr, 0},
+      {nullptr, 0, nullptr, 0}};
+  enum { HELP, DRAW_EVERY_FRAME, SEED };  // the rest take a value into their slot
+  const char** const slots[] = {nullptr,  nullptr,    nullptr,   &o.media,
+                                &o.data,  &o.levels,  &o.edit,   &o.profile,
+                                &o.script, &o.trace,  &o.record, &o.frame_times};
+  auto named = [&](const char* word) {
+    if (strncmp(word, "--", 2) == 0)
+      for (int i = 0; longs[i].name; ++i)
+        if (strcmp(word + 2, longs[i].name) == 0) return i;
+    return -1;
+  };
+  opterr = 0;  // the messages are the game's own
+  optind = 0;  // from the start, however often the program is run in one process
+  for (;;) {
+    int at = optind ? optind : 1, index;
+    int c = getopt_long(argc, argv, "+:", longs, &index);
+    if (c == -1) {
+      const char* left = at < argc && strcmp(argv[at], "--") == 0 ? argv[at]
+                         : optind < argc                          ? argv[optind]
+                                                                  : nullptr;
+      if (!left) return -1;
+      fprintf(stderr, "Unknown option: %s\n", left);
+      print_usage(stderr);
+      return 1;
     }
-    if (strcmp(a, "--draw-every-frame") == 0) {
-      o.draw_every_frame = true;
-      continue;
-    }
-    const char** slot = strcmp(a, "--media") == 0    ? &o.media
-                        : strcmp(a, "--data") == 0   ? &o.data
-                        : strcmp(a, "--levels") == 0 ? &o.levels
-                        : strcmp(a, "--edit") == 0   ? &o.edit
-                        : strcmp(a, "--profile") == 0 ? &o.profile
-                        : strcmp(a, "--script") == 0 ? &o.script
-                        : strcmp(a, "--trace") == 0  ? &o.trace
-                        : strcmp(a, "--record") == 0 ? &o.record
-                        : strcmp(a, "--frame-times") == 0 ? &o.frame_times
-                                                     : nullptr;
-    bool is_seed = strcmp(a, "--seed") == 0;
-    if (!slot && !is_seed) {
+    const char* a = argv[at];
+    int n = named(a);
+    if (c == '?' || n < 0) {
       fprintf(stderr, "Unknown option: %s\n", a);
       print_usage(stderr);
       return 1;
     }
-    if (i + 1 >= argc) {
+    if (c == ':') {
       fprintf(stderr, "Option %s needs a value\n", a);
       return 1;
     }
-    const char* value = argv[++i];
+    if (n == HELP) {
+      print_usage(stdout);
+      return 0;
+    }
+    if (n == DRAW_EVERY_FRAME) {
+      o.draw_every_frame = true;
+      continue;
+    }
+    const char* value = optarg;
     // An empty name would be taken as the root folder, "/".
-    if ((slot == &o.media || slot == &o.data) && !value[0]) {
+    if ((slots[n] == &o.media || slots[n] == &o.data) && !value[0]) {
       fprintf(stderr, "%s needs a folder name, not an empty one\n", a);
       return 1;
     }
-    if (slot) {
-      *slot = value;
+    if (n != SEED) {
+      *slots[n] = value;
       continue;
     }
     char* end = nullptr;
     errno = 0;
-    unsigned long long n = strtoull(value, &end, 10);
+    unsigned long long number = strtoull(value, &end, 10);
     if (*value == 0 || *end != 0 || !isdigit((unsigned char)*value) || errno == ERANGE ||
-        n > UINT_MAX) {
+        number > UINT_MAX) {
       fprintf(stderr, "Bad seed: %s (a number 0 to %u)\n", value, UINT_MAX);
       return 1;
     }
-    o.seed = (unsigned)n;
+    o.seed = (unsigned)number;
     o.seed_given = true;
   }
-  return -1;
 }
 
 // The file a path names, for telling whether two options name the same one: the
