@@ -813,7 +813,9 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
   bool shuffles = false;
   int block_size = 16;
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (has_ssse3() && left < right && !drawn)
+  // Long runs (a picture scaled by nearly 1) are copied as they are.
+  bool long_runs = (int)runs.size() * 32 <= (right - left) * bpp;
+  if (has_ssse3() && left < right && !drawn && !long_runs)
     for (; block_size >= 8 && !shuffles; block_size /= 2)
       shuffles = blocks_of(columns.data() + (left - x), right - left, bpp, block_size, blocks);
   block_size *= 2;  // the size the loop found
