@@ -12,6 +12,8 @@ const ScreenPadKey screen_pad_keys[4] = {
 
 int board_origin_for(int height) { return height == 600 ? 60 : 0; }
 
+int level_number_y(int scale) { return 120 * scale; }
+
 int game_layout(int height, int scale) {
   if (height == 240 * scale) return LAYOUT_SHORT;
   if (height == 600) return LAYOUT_TALL;

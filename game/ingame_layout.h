@@ -8,6 +8,9 @@
 // high, else 0.
 int board_origin_for(int height);
 
+// The level banner's number, centred on the screen: its top.
+int level_number_y(int scale);
+
 // The game screen's layouts: a short screen is no taller than the board.
 enum { LAYOUT_SHORT, LAYOUT_NORMAL, LAYOUT_TALL };
 int game_layout(int height, int scale);

@@ -79,7 +79,7 @@ void start_level() {
 void draw_level_banner() {
   level_picture.Blit();
   bravo80.x = 0;
-  bravo80.y = (float)(120 * ui_scale);
+  bravo80.y = (float)level_number_y(ui_scale);
   format_number(current_level);
   bravo80.print_line(number_text, ALIGN_CENTER, 0, 0);
 }

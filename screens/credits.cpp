@@ -50,12 +50,6 @@ void bad_screen() {
   flip();
 }
 
-// Where the second end picture, a strip, is drawn the second time.
-static int end_strip_x() {
-  if (screen_height == 600) return (50 - ui_scale) * 16;
-  if (screen_height == 220) return 164;
-  return 224 * ui_scale;
-}
 
 static sprite* composition_extra;
 
@@ -64,7 +58,7 @@ static void draw_end_composition() {
   end_pictures[1].x = 0;
   end_pictures[1].y = 0;
   end_pictures[1].Blit();
-  end_pictures[1].x = (float)end_strip_x();
+  end_pictures[1].x = (float)end_strip_x(screen_height, ui_scale);
   end_pictures[1].Blit();
   if (composition_extra) composition_extra->Blit();
 }

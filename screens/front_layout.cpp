@@ -23,6 +23,12 @@ OptionsLayout options_layout(int height, int scale) {
           (tall(height) ? 168 : 130) * s, 170 * s};
 }
 
+int end_strip_x(int height, int scale) {
+  if (height == 600) return (50 - scale) * 16;
+  if (height == 220) return 164;
+  return 224 * scale;
+}
+
 HelpLayout help_layout(int height, int scale) {
   const int s = scale;
   return {(tall(height) ? 80 : 30) * s, (tall(height) ? 310 : 180) * s, (tall(height) ? 40 : 4) * s,

@@ -25,6 +25,9 @@ struct OptionsLayout {
 };
 OptionsLayout options_layout(int height, int scale);
 
+// Where the end screen draws its second picture, a strip, the second time.
+int end_strip_x(int height, int scale);
+
 // The help pages: the text between left and right from top, a line apart,
 // and the footer's two centred lines.
 struct HelpLayout {

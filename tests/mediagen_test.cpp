@@ -87,11 +87,7 @@ std::vector<unsigned char> file_bytes(const std::string& path) {
 }
 
 // Where the end screen draws its strip the second time.
-int end_strip_x(const ProfileRow& p) {
-  if (p.h == 600) return (50 - p.scale) * 16;
-  if (p.h == 220) return 164;
-  return 224 * p.scale;
-}
+int end_strip_x(const ProfileRow& p) { return ::end_strip_x(p.h, p.scale); }
 
 struct Expected {
   const char* name;

@@ -638,10 +638,11 @@ bool write_level_banner(const Profile& p, const std::string& dir) {
   int s = p.scale;
   Canvas c(p.w, p.h, style::sky_top());
   backdrop(c, p, 41);
-  // The digits stand at y = 120 x scale, centred; their sheet is smoothed
-  // towards the band's colour.
+  // The digits stand where the game prints them, centred; their sheet is
+  // smoothed towards the band's colour.
   const FontSheet& big = font_sheet(FONT_BRAVO80);
-  int y0 = 120 * s - 8 * s, y1 = 120 * s + big.box_h + 8 * s;
+  int top = level_number_y(s);
+  int y0 = top - 8 * s, y1 = top + big.box_h + 8 * s;
   for (int y = y0; y < y1; y++) {
     float t = float(y - y0) / float(y1 - y0);
     float edge = std::min(1.0f, std::min(t, 1 - t) * 8);
@@ -867,11 +868,7 @@ bool write_map(const Profile& p, const std::string& dir) {
 }
 }  // namespace
 
-int end_strip_x(const Profile& p) {
-  if (p.h == 600) return (50 - p.scale) * 16;
-  if (p.h == 220) return 164;
-  return 224 * p.scale;
-}
+int end_strip_x(const Profile& p) { return end_strip_x(p.h, p.scale); }
 
 bool write_backgrounds(const Profile& p, const std::string& dir) {
   bool ok = write_loading(p, dir);

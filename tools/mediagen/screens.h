@@ -10,5 +10,5 @@
 // Needs the fonts laid out first (write_fonts): the plates follow the texts.
 bool write_backgrounds(const Profile& p, const std::string& dir);
 
-// Where the end picture's strip is drawn the second time.
+// Where the end picture's strip is drawn the second time (screens/front_layout.h).
 int end_strip_x(const Profile& p);
