@@ -71,11 +71,16 @@ static int frames_run = 0;
 // What the page learns and asks at each frame: the frames run and the time
 // of the first (for its benchmark), a gamepad that has arrived (browsers show
 // one only after its first button press, after the page has loaded), and for
-// tests Module.breakFrame, which makes the frame fail as a fault would.
+// tests Module.breakFrame, which makes the frame fail as a fault would. The
+// browser's SDL reads pads only when SDL_Init was given the joystick (its
+// SDL_InitSubSystem does nothing): from the first frame on it is told so.
 static void begin_frame() {
   EM_ASM({
     Module.framesRun = $0;
-    if ($0 == 1) Module.firstFrameAt = performance.now();
+    if ($0 == 1) {
+      Module.firstFrameAt = performance.now();
+      SDL.initFlags |= 0x200;  // SDL_INIT_JOYSTICK
+    }
     if (Module.breakFrame) throw new Error('this frame was broken on purpose');
   }, ++frames_run);
   if (EM_ASM_INT({ var n = Module.gamepadArrived | 0; Module.gamepadArrived = 0; return n; }))

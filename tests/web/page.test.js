@@ -183,6 +183,32 @@ test('the minimise button pauses the game until the next tap', async () => {
   await page.context().close();
 });
 
+test('a gamepad that arrives after the page has loaded is used: its south button starts a game', async () => {
+  // Browsers show a pad only after its first button press: this one is
+  // there only from the moment the test plugs it in.
+  const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1', (c) => c.addInitScript(() => {
+    window.testPad = null;
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  }));
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.evaluate(() => {
+    window.testPad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                       axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  await page.waitForFunction(() => SDL.lastJoystickState[1]);  // opened by the game
+  const press = (down, time) => page.evaluate(([d, t]) => {
+    window.testPad.buttons[0] = { pressed: d, value: d ? 1 : 0 };
+    window.testPad.timestamp = t;
+  }, [down, time]);
+  await press(true, 2);
+  await page.waitForFunction(() => Module.FS.readFile('/tmp/record.txt', { encoding: 'utf8' }).includes(' button 0\n'));
+  await press(false, 3);
+  await h.waitFor(page, 'level 1', (l) => l[F.screen] === 'gra' && +l[F.level] === 1);
+  assert.deepEqual(page.warnings, []);
+  await page.context().close();
+});
+
 test('after one visit the game starts with the network off', async () => {
   const page = await open(phone, 'trace=1');
   await page.waitForFunction(() => Module.offlineReady === true, null, { timeout: 60000 });
