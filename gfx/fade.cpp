@@ -226,11 +226,17 @@ static bool rgb888(const SDL_PixelFormat* f) {
 }
 
 
+// Whether the wider registers may be used at all (the tests turn them off to
+// check the plain loops, which a processor without them runs).
+static bool wide_registers = true;
+
+void use_wide_registers(bool on) { wide_registers = on; }
+
 #if defined(__GNUC__) && defined(__x86_64__)
 // The processor's wider registers, where it has them, chosen when the program runs.
 static bool has_avx2() {
   static const bool known = __builtin_cpu_supports("avx2");
-  return known;
+  return known && wide_registers;
 }
 
 template <int SHIFT, int MASK>
@@ -715,7 +721,7 @@ static bool blocks_of(const int* columns, int n, int bpp, int size, std::vector<
 #if defined(__GNUC__) && defined(__x86_64__)
 static bool has_ssse3() {
   static const bool known = __builtin_cpu_supports("ssse3");
-  return known;
+  return known && wide_registers;
 }
 
 // The blocks of `size` bytes of layer 1's row `from` into `to` (the last may

@@ -67,6 +67,11 @@ bool zoom_into_layer2(double fx, double fy);
 // otherwise); without it the zoom is drawn straight from layer 1.
 void keep_zoomed_layer(bool on);
 
+// Whether the blends and the zoom may use the processor's wider registers
+// (AVX2, SSSE3) where it has them: on unless told otherwise; off, every
+// processor's plain loops draw, pixel for pixel the same.
+void use_wide_registers(bool on);
+
 // Works out once what the transitions' own drawing needs to know of the
 // display's format (SDL's blending and zoomSurface's colour conversion), so no
 // transition frame pays for it; called while the loading picture shows.

@@ -909,6 +909,51 @@ TEST_P(Fades, FadeSlideEqualsSdlOnVariedPictures) {
   }
 }
 
+// A processor without AVX2 or SSSE3 draws with the plain loops: every frame
+// of a cross-fade, a fading slide and fading zooms (across every kind of
+// layer, on a display whose rows end between register widths) is the same
+// with them as with the wider registers, which the tests above hold to SDL.
+TEST_P(Fades, PlainLoopsDrawAsTheWideRegisters) {
+  open(203, 61);
+  keep_zoomed_layer(false);
+  auto frames = [&](bool wide) {
+    use_wide_registers(wide);
+    std::vector<std::vector<Uint32>> shown;
+    for (LayerState state : {PLAIN, OPAQUE_ALPHA, HALF_ALPHA, KEYED}) {
+      scramble(screen2[0], 31);
+      scramble(screen2[1], 32);
+      set_state(screen2[1], state);
+      class fade effects[4];
+      effects[0].type = 1, effects[0].duration = 9;
+      effects[1].type = 2, effects[1].direction = 6, effects[1].distance_a = 25,
+      effects[1].distance_b = 40, effects[1].duration = 5;
+      for (int z = 2; z < 4; ++z) {
+        effects[z].type = 6, effects[z].direction = z == 2 ? 5 : 1, effects[z].duration = 6;
+        effects[z].distance_a = 20, effects[z].distance_b = 30, effects[z].zoom_alpha = 1;
+        effects[z].zoom_x = z == 2 ? 0.3 : 0.93, effects[z].zoom_y = z == 2 ? 0.45 : 0.71;
+      }
+      for (class fade& f : effects) {
+        f.start();
+        for (int c = 0; c <= f.duration; ++c) {
+          f.maluj();
+          std::vector<Uint32> px = grab(screen).px;
+          for (Uint32& v : px) v = ::shown(screen, v);  // the colours, not the spare byte
+          shown.push_back(px);
+        }
+      }
+    }
+    return shown;
+  };
+  std::vector<std::vector<Uint32>> wide = frames(true), plain = frames(false);
+  use_wide_registers(true);
+  keep_zoomed_layer(true);
+  ASSERT_EQ(wide.size(), plain.size());
+  int differ = 0;
+  for (size_t i = 0; i < wide.size(); ++i)
+    if (wide[i] != plain[i] && differ++ < 4) ADD_FAILURE() << "frame " << i << " differs";
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_P(Fades, UnusualLayersAndClippingDrawAsSdl) {
   scramble(screen2[0], 5);
   scramble(screen2[1], 6);
