@@ -8,9 +8,6 @@
 #include "platform/clock.h"
 #include <cerrno>
 #include <ctime>
-#ifdef QUINDLE_WEB_ASYNCIFY
-#include <emscripten.h>
-#endif
 
 static bool virtual_clock = false;
 static uint32_t virtual_now = 0;
@@ -49,10 +46,7 @@ void clock_delay(uint32_t ms) {
     deferred_wait += ms;
     return;
   }
-#ifdef QUINDLE_WEB_ASYNCIFY
-  emscripten_sleep(ms);  // the browser's event loop runs meanwhile
-  return;
-#endif
+  if (clock_yield_to_browser(ms)) return;
   // Until the tick count has gone up by ms: a wait worked out from a reading
   // then ends on the millisecond it aimed at, not up to one later. Sleeping to
   // an absolute time also lets an interrupted sleep resume without drifting.

@@ -12,6 +12,10 @@ uint64_t clock_micros();              // real microseconds, for measuring frames
 // Processor time this thread has used, in microseconds, whatever clock the
 // game runs on (in the browser, whose page runs on one thread, real time).
 uint64_t clock_cpu_micros();  // platform/desktop/clock.cpp, platform/browser/clock.cpp
+// Where the main loop's waits are the browser's own (the Asyncify build),
+// waits ms there, the page's event loop running meanwhile, and says true;
+// elsewhere false, and the caller sleeps.
+bool clock_yield_to_browser(uint32_t ms);
 // A main loop driven by the browser cannot sleep: with waits deferred,
 // clock_delay only adds up the time, which clock_take_wait hands over (and
 // clears) so the loop can ask to be called again when it is over.

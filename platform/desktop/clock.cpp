@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// This thread's processor time, from the system.
+// The desktop's clock: this thread's processor time from the system, and
+// waits that are the caller's own.
 #include "platform/clock.h"
 #include <ctime>
+
+bool clock_yield_to_browser(uint32_t) { return false; }
 
 uint64_t clock_cpu_micros() {
   timespec t;
