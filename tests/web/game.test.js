@@ -3,26 +3,16 @@
 // what the player sees (the canvas) and what the game did (its trace), checked
 // against the native game and the solver.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
-const { F } = h;
+const { F, inMenu, inPlay } = h;
 
 let server, browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+h.serveAndLaunch((s, b) => { server = s; browser = b; });
 
-const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
-const inPlay = (level) => (l) =>
-  l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
 
 // Plays a level by the solver's moves, one key press each time the piece is
 // at rest; resolves when the next level's banner shows.

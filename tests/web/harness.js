@@ -121,5 +121,26 @@ function solution(level) {
 
 const arrowOf = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
 
+// The trace's main menu, and a level at rest in play.
+const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
+const inPlay = (level) => (l) =>
+  l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
+
+// One server and one browser for the tests of a file: started before them,
+// handed to `use(server, browser)`, stopped after them.
+function serveAndLaunch(use) {
+  const { before, after } = require('node:test');
+  let server, browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launch();
+    use(server, browser);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.stop();
+  });
+}
+
 module.exports = { root, webDir, startServer, launch, openGame, trace, F, waitFor, nativeTrace,
-                   solution, arrowOf };
+                   solution, arrowOf, inMenu, inPlay, serveAndLaunch };

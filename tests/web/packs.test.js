@@ -3,27 +3,17 @@
 // is kept beside the saves and played, a refused one is said on the page, and
 // the editor saves a pack that survives a reload and plays.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const h = require('./harness');
-const { F } = h;
+const { F, inMenu, inPlay } = h;
 
 let server, browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+h.serveAndLaunch((s, b) => { server = s; browser = b; });
 
-const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
-const inPlay = (level) => (l) =>
-  l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
 const three = path.join(h.root, 'tests', 'fixtures', 'packs', 'three.txt');
 
 // A file of `text` named `name`, for the page's file picker.

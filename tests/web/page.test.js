@@ -7,25 +7,15 @@
 // when the browser's storage fails or another tab got further, and a console
 // without warnings.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
-const { F } = h;
+const { F, inMenu, inPlay } = h;
 
 let server, browser;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+h.serveAndLaunch((s, b) => { server = s; browser = b; });
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-const inMenu = (l) => l[F.screen] === 'intro' && l[F.phase] === 'faza5';
-const inPlay = (level) => (l) =>
-  l[F.screen] === 'gra' && l[F.phase] === 'faza6' && +l[F.level] === level && l[F.dir] === '0';
 
 // A page in a context of its own (of `inside`, by default the tests' browser);
 // its console's warnings and errors and its page errors are kept.
