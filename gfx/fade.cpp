@@ -747,29 +747,36 @@ __attribute__((target("ssse3"))) static void shuffle_blocks(const Uint8* from, U
 // One display row of the scaled picture: the `n` pixels that the column map
 // (`columns`, and the same as `runs`) takes of layer 1's row `from`, over
 // `under` at `alpha` (or as the 16-bit `drawn` table says, opaque), into
-// `out`. The row is made in `scratch` first, where it stays in the cache.
+// `out`. A blended row is made in `scratch` first, where it stays in the
+// cache.
 static void zoom_row(const SDL_PixelFormat* f, const Uint8* from, size_t src_row_bytes,
                      const Uint8* pixels_end,
                      const Uint8* under, Uint8* out, const int* columns, int n,
                      const std::vector<Run>& runs, const std::vector<Block>* blocks,
-                     int block_size, int alpha, const Uint16* drawn, Uint8* scratch) {
+                     int block_size, int alpha, const Uint16* drawn, Uint8* scratch,
+                     bool room_out) {
   int bpp = f->BytesPerPixel;
   if (drawn) {
     for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = drawn[((const Uint16*)from)[columns[i]]];
     return;
   }
+  // An opaque row is made straight in place where what it writes past its
+  // end is drawn over after it (the caller's `room_out`).
+  bool opaque = alpha == SDL_ALPHA_OPAQUE;
+  Uint8* made = opaque && room_out ? out : scratch;
 #if defined(__GNUC__) && defined(__x86_64__)
   if (blocks && from + blocks->back().start + 32 <= pixels_end)
-    shuffle_blocks(from, scratch, *blocks, block_size);
+    shuffle_blocks(from, made, *blocks, block_size);
   else
 #endif
   // Runs of a pixel or two (a picture at half its size or less) are cheaper
   // gathered one by one.
   if ((int)runs.size() * 4 > n)
-    bpp == 2 ? gather<Uint16>(from, scratch, columns, n) : gather<Uint32>(from, scratch, columns, n);
+    bpp == 2 ? gather<Uint16>(from, made, columns, n) : gather<Uint32>(from, made, columns, n);
   else
-    copy_runs(from, from + src_row_bytes + 16 <= pixels_end, scratch, runs, bpp);
-  if (alpha == SDL_ALPHA_OPAQUE)
+    copy_runs(from, from + src_row_bytes + 16 <= pixels_end, made, runs, bpp);
+  if (made == out) return;
+  if (opaque)
     memcpy(out, scratch, (size_t)n * bpp);
   else
     blend_row(f, scratch, under, out, n, alpha);
@@ -835,11 +842,15 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
       memcpy(out, under, (size_t)W * bpp);
       continue;
     }
+    // The row's right part is copied after its picture, which may reach 16
+    // bytes past its end: into the right part, or the next row (drawn
+    // later), but never past the display's last row.
+    bool room_out = right + 16 / bpp <= W || row + 1 < H;
     memcpy(out, under, (size_t)left * bpp);
-    memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
     zoom_row(f, row_of(src, rows[row - y]), (size_t)src->w * bpp, pixels_end, under + left * bpp, out + left * bpp,
              columns.data() + (left - x), right - left, runs, shuffles ? &blocks : nullptr,
-             block_size, alpha, drawn, scratch.data());
+             block_size, alpha, drawn, scratch.data(), room_out);
+    memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   return true;

@@ -689,6 +689,34 @@ void scramble(SDL_Surface* s, Uint32 seed) {
     }
 }
 
+// A zoom whose rows end at the display's right edge, scaled so that each row
+// is made by byte shuffles (over half as wide as layer 1) and written straight
+// onto the display: what a row writes past its end is drawn over by the next
+// row, and the last row writes nothing past the display; opaque and fading in.
+TEST_P(Fades, ZoomRowsEndingAtTheRightEdgeDrawAsSdl) {
+  open(200, 24);
+  scramble(screen2[0], 31);
+  scramble(screen2[1], 32);
+  for (int zoom_alpha : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "alpha " << zoom_alpha);
+    class fade f;
+    f.type = 6, f.direction = 5, f.distance_a = 0, f.distance_b = 100, f.duration = 4;
+    f.zoom_x = 0.5, f.zoom_y = 1.0, f.zoom_alpha = zoom_alpha;
+    f.start();
+    const int alphas[] = {63, 127, 191, 255};
+    for (int c = 1; c <= 4; ++c) {
+      f.maluj();
+      SDL_Surface* want = expect_zoomed(0.5 + 0.125 * c, 1.0, frame_name(c),
+                                        zoom_alpha ? alphas[c - 1] : 255);
+      ASSERT_NE(want, nullptr);
+      ASSERT_EQ(100 - 25 * c + want->w, W) << frame_name(c);  // the rows end at the edge
+      if (zoom_alpha) SDL_SetAlpha(want, SDL_SRCALPHA, alphas[c - 1]);
+      expect_screen(over_old(want, 100 - 25 * c, 0), frame_name(c));
+      SDL_FreeSurface(want);
+    }
+  }
+}
+
 // zoomSurface's picture at factors 1.0 is layer 1 itself: at 32 bits the
 // same pixel values, at 16 bits what SDL's blit makes of them in RGBA (the
 // conversion zoomSurface itself makes first), in every state a layer may be in.
