@@ -285,6 +285,18 @@ TEST(Saves, AKillRightAfterALevelKeepsItAndTheNextStartClearsCutSaves) {
   EXPECT_EQ(media.read("cont.tll"), "4");
 }
 
+// Fills the disk under `folder` to its last byte with the file "filler";
+// false when it cannot be made.
+bool fill_disk(const std::string& folder) {
+  FILE* filler = fopen((folder + "filler").c_str(), "wb");
+  if (!filler) return false;
+  std::string page(4096, 'x');
+  while (fwrite(page.data(), 1, page.size(), filler) == page.size() && fflush(filler) == 0) {
+  }
+  fclose(filler);
+  return true;
+}
+
 // A save that failed on a full disk was never tried again: once there was
 // room, save and quit and the exit left the old level reached. Now each
 // later save point tries it again until it succeeds. The save folder is a
@@ -336,13 +348,7 @@ TEST(Saves, ASaveThatFailedOnAFullDiskIsDoneAtTheNextSavePoint) {
     int result = run_on_small_disk(saves, 64, [&] {
       write_file_text(saves + "cont.tll", "3");
       write_file_text(saves + "opt.tll", "5 8 0 0 1");
-      // Fill the disk to its last byte.
-      FILE* filler = fopen((saves + "filler").c_str(), "wb");
-      ASSERT_NE(filler, nullptr);
-      std::string page(4096, 'x');
-      while (fwrite(page.data(), 1, page.size(), filler) == page.size() && fflush(filler) == 0) {
-      }
-      fclose(filler);
+      ASSERT_TRUE(fill_disk(saves));
       HeldFrame hold(media.root() + "/hold.bmp");
       std::string script;
       for (const std::string& l : c.lines)
@@ -388,12 +394,7 @@ TEST(Saves, AFailedSaveIsNeverMadeInAnotherSetsFolder) {
     write_file_text(saves + "opt.tll", "5 8 0 0 1");
     ASSERT_EQ(mkdir((saves + "packs").c_str(), 0755), 0);
     write_file_text(saves + "packs/three.txt", pack);
-    FILE* filler = fopen((saves + "filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    std::string page(4096, 'x');
-    while (fwrite(page.data(), 1, page.size(), filler) == page.size() && fflush(filler) == 0) {
-    }
-    fclose(filler);
+    ASSERT_TRUE(fill_disk(saves));
     HeldFrame hold(media.root() + "/hold.bmp");
     Script s;
     s.tap_key(40, "down");    // Continue: level 3
