@@ -4,8 +4,8 @@
 #include "app/input.h"
 #include <SDL/SDL.h>
 #include <cstring>
-#include "app/app.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "gfx/video.h"

@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 #include "res/archive.h"
 #include "res/sound.h"
-#include "screens/map_layout.h"
 
 sprite intro_picture;
 sprite game_background;
@@ -55,7 +54,7 @@ void load_pictures() {
   piece_sprite.frame_w = piece_sprite.frame_h = (float)(24 * ui_scale);
   cells_sprite.frame_w = cells_sprite.frame_h = (float)(24 * ui_scale);
   particle_sprite.frame_w = particle_sprite.frame_h = (float)(5 * ui_scale);
-  map_tiles.frame_w = map_tiles.frame_h = (float)map_layout(screen_width, screen_height, ui_scale).tile;
+  // The level map's tiles take their square from the map's layout as it draws them.
 }
 
 void load_media() {

@@ -2,7 +2,7 @@
 // The minimise command and the return from it.
 #include "app/minimize.h"
 #include <SDL/SDL.h>
-#include "app/app.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
 #include "platform/target.h"
 #include "res/sound.h"

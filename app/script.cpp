@@ -18,7 +18,6 @@
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
-#include "game/motion.h"
 #include "gfx/video.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -396,7 +395,7 @@ bool trace_open(const char* path) { return output_open(trace_out, path); }
 
 static const char* or_dash(const char* text) { return text[0] ? text : "-"; }
 
-void trace_frame(int frame) {
+void trace_frame(int frame, int move_direction, int undo_count) {
   if (!trace_out.file) return;
   int n = fprintf(trace_out.file, "%d %s %s %d %d %d %d %d %d %d %d %d %s\n", frame,
                   or_dash(current_screen), or_dash(current_phase), frame_rate, current_level,

@@ -15,7 +15,9 @@ void script_before_poll(int frame);   // applies lag; queues the input due as SD
 void script_after_handler(int frame); // screenshots
 bool script_finished(int frame);      // the run ends after this frame
 bool trace_open(const char* path);
-void trace_frame(int frame);          // one line after end_frame
+// One line after end_frame; the game's move in progress and undo count are
+// passed in by the program.
+void trace_frame(int frame, int move_direction, int undo_count);
 void trace_close();
 bool record_open(const char* path);
 // Called by poll_input for each keyboard or mouse event the game takes.

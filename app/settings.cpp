@@ -12,10 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
 #include "app/media.h"
-#include "app/title.h"
-#include "game/pack.h"
+#include "app/screen_state.h"
 #include "gfx/blit.h"
 #include "gfx/video.h"
 #include "platform/files.h"
@@ -28,6 +26,7 @@ int control_scheme, ui_scale, config_width, config_height;
 int music_volume, sfx_volume;
 int full_screen, fades_off, sound_on;
 int current_level;
+int level_count = 30;  // the shipped levels until a pack is laid out
 static int highest_level = 1;  // see level_reached
 bool video_change_pending;
 char number_text[20];
@@ -465,7 +464,6 @@ static void write_options() {
 static void reopen_display() {
   suspended = true;
   reopen_video("Quindle", full_screen);
-  forget_window_title();
   load_pictures();  // the pictures were in the old display's format
 }
 

@@ -12,7 +12,8 @@ extern int ui_scale;
 extern int config_width, config_height;
 extern int music_volume, sfx_volume;  // 0..8
 extern int full_screen, fades_off, sound_on;
-extern int current_level;           // 1..30
+extern int current_level;           // 1..level_count
+extern int level_count;             // levels in play: 30, or a level pack's number
 extern bool video_change_pending;
 extern char number_text[20];
 

@@ -12,8 +12,8 @@
 #include <SDL/SDL.h>
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
 #include "app/input.h"
+#include "app/main/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/screen_state.h"
@@ -25,8 +25,8 @@
 #include "game/motion.h"
 #include "game/moves.h"
 #include "game/records.h"
-#include "gfx/video.h"
 #include "game/solver.h"
+#include "gfx/video.h"
 #include "platform/clock.h"
 #include "res/archive.h"
 

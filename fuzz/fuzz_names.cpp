@@ -10,10 +10,10 @@
 #include <string>
 #include "app/screen_state.h"
 #include "app/settings.h"
-#include "app/title.h"
 #include "fuzz/fuzz.h"
 #include "game/motion.h"
 #include "game/pack.h"
+#include "game/title.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_setup(false);

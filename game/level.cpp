@@ -20,7 +20,6 @@
 #include "platform/paths.h"
 #include "res/archive.h"
 #include "res/sound.h"
-#include "screens/screens.h"
 
 int board_origin_x, board_origin_y;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 #include "app/settings.h"
-#include "app/title.h"
 #include "game/level.h"
 #include "game/level_text.h"
 #include "game/pack.h"
 #include "game/records.h"
+#include "game/title.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "res/archive.h"

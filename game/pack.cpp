@@ -6,13 +6,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/title.h"
 #include "game/level.h"
 #include "game/level_text.h"
 #include "game/solver.h"
+#include "game/title.h"
 #include "platform/files.h"
 
-int level_count = LEVEL_COUNT;
 
 // A pack is a few kilobytes; anything far larger is no pack.
 static const size_t kPackLimit = 1 << 20;

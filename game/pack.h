@@ -4,8 +4,7 @@
 // level before it is used; its progress is kept under its own id.
 #pragma once
 #include <cstddef>
-
-extern int level_count;  // levels in play: 30, or the pack's number
+#include "app/settings.h"  // level_count, which the pack sets
 
 // Reads and checks the pack at `path`: well-formed, 1 to 30 levels, every one
 // winnable. On a fault prints one line naming the file and the line or the

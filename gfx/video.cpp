@@ -127,6 +127,8 @@ SDL_Surface* set_video_mode(int width, int height, int depth, Uint32 flags) {
   return mode;
 }
 
+int video_openings;
+
 void open_video(const char* caption, int width, int height, int full_screen) {
   screen_width = width;
   screen_height = height;
@@ -183,6 +185,7 @@ void open_video(const char* caption, int width, int height, int full_screen) {
   }
   keep_unused_events_out();
   SDL_WM_SetCaption(caption, nullptr);
+  video_openings++;
 }
 
 void reopen_video(const char* caption, int full_screen) {
@@ -200,6 +203,7 @@ void reopen_video(const char* caption, int full_screen) {
     exit(1);
   }
   SDL_WM_SetCaption(caption, nullptr);
+  video_openings++;
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   // After the video start-up: the compatibility library over SDL 2 sets
   // every event back to reported there, even with video already up.

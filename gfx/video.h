@@ -9,6 +9,8 @@ extern int screen_width, screen_height;
 
 void open_video(const char* caption, int width, int height, int full_screen);
 void reopen_video(const char* caption, int full_screen);
+// How many times a video mode was opened: each opening sets its own caption.
+extern int video_openings;
 void flip();
 void screen_screen2(int n);
 void screen2_screen(int n);

@@ -6,16 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
-#include "app/title.h"
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/pack.h"
+#include "game/title.h"
 #include "game/verdict.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"

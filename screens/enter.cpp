@@ -6,25 +6,12 @@
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
-#include "game/ingame_menu.h"
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/editor.h"
+#include "screens/ingame_menu.h"
 #include "screens/screens.h"
-
-bool prepare_layers(void (*draw_new)()) {
-  char screen_before[sizeof current_screen], phase_before[sizeof current_phase];
-  strcpy(screen_before, current_screen);
-  strcpy(phase_before, current_phase);
-  screen_screen2(0);
-  draw_new();
-  if (strcmp(screen_before, current_screen) != 0 || strcmp(phase_before, current_phase) != 0)
-    return false;
-  screen_screen2(1);
-  screen2_screen(0);
-  return true;
-}
 
 void bring_in_by_blinds(void (*draw_new)(), int duration, RevealWay way, int stripes) {
   if (prepare_layers(draw_new)) start_blinds(duration, way, stripes);

@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The intro screen: the animated opening, the main menu and the new-game question.
 #include <cstring>
-#include "app/app.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/ingame_layout.h"
-#include "game/ingame_menu.h"
 #include "game/level.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "platform/target.h"
 #include "res/sound.h"
-#include "screens/screens.h"
 #include "screens/front_layout.h"
+#include "screens/ingame_menu.h"
 #include "screens/level_map.h"
+#include "screens/screens.h"
 
 static const char* const menu_entries[6] = {
     "New game", "Continue", "How to play", "Options", "Credits", "Exit"};

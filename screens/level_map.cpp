@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include "app/screen_state.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "app/settings.h"
-#include "app/title.h"
 #include "game/level.h"
 #include "game/level_sets.h"
 #include "game/pack.h"
 #include "game/records.h"
+#include "game/title.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
@@ -69,6 +69,7 @@ void draw_tile(const MapLayout& l, int n, int reached) {
   MapRect r = map_tile_rect(l, n);
   int state = level_state(n, reached);
   bool chosen = n == map_selection;
+  map_tiles.frame_w = map_tiles.frame_h = (float)l.tile;  // a sheet of the layout's squares
   map_tiles.x = (float)r.x;
   map_tiles.y = (float)r.y;
   map_tiles.ChooseBlit(state + (chosen ? 4 : 0));

@@ -5,12 +5,12 @@
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/settings.h"
-#include "game/ingame_menu.h"
 #include "gfx/fade.h"
 #include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/front_layout.h"
+#include "screens/ingame_menu.h"
 #include "screens/screens.h"
 
 static void click_sound() { play_sfx(SFX_CLICK, 1); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Front-end screens: the entries and the handlers of each named screen.
 #pragma once
+#include "app/screen_state.h"
 #include "gfx/fade.h"
 
 void enter_intro();
@@ -24,12 +25,6 @@ void koniecgry_screen();
 
 extern int wait_frames;
 
-// Keeps the display in layer 0, draws the new picture with `draw_new` and keeps it in
-// layer 1, then puts the old picture back: the usual preparation of a transition.
-// A menu drawn this way already reads the input; when its choice leaves the screen or
-// the phase, the layers are left to the new screen and the result is false, so the
-// caller starts no transition of its own over the new screen's.
-bool prepare_layers(void (*draw_new)());
 // Prepares the layers with `draw_new` and brings it in by venetian blinds, unless the
 // drawing already left the screen.
 void bring_in_by_blinds(void (*draw_new)(), int duration, RevealWay way, int stripes);

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
 #include <cstdlib>
-#include "app/app.h"
 #include "app/input.h"
+#include "app/main/app.h"
 #include "app/pacer.h"
+#include "app/screen_state.h"
 #include "platform/keys.h"
 #include "tests/support/events.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "app/app.h"
+#include "app/main/app.h"
 #include "app/minimize.h"
 #include "app/screen_state.h"
 #include "app/settings.h"

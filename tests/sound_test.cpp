@@ -15,11 +15,11 @@
 
 #include "app/minimize.h"
 #include "app/settings.h"
-#include "game/ingame_menu.h"
 #include "res/archive.h"
 #include "res/sound.h"
-#include "tests/support/sound_media.h"
+#include "screens/ingame_menu.h"
 #include "tests/support/program.h"
+#include "tests/support/sound_media.h"
 
 namespace {
 

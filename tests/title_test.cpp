@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include "app/title.h"
+#include "game/title.h"
 #include "tests/support/game_harness.h"
 #include "tools/common/level_design.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: everything else lives in the libraries so tests can link it.
-#include "app/app.h"
+#include "app/main/app.h"
 #include "platform/target.h"
 
 int main(int argc, char** argv) {

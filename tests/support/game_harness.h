@@ -9,15 +9,13 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include "app/app.h"
 #include "app/input.h"
+#include "app/main/app.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/script.h"
 #include "app/settings.h"
-#include "game/game_screen.h"
-#include "game/ingame_menu.h"
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
@@ -26,6 +24,8 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "res/archive.h"
+#include "screens/game_screen.h"
+#include "screens/ingame_menu.h"
 #include "tests/support/temp_dir.h"
 
 namespace harness {

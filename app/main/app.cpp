@@ -20,12 +20,12 @@
 #include "app/screen_state.h"
 #include "app/script.h"
 #include "app/settings.h"
-#include "app/title.h"
-#include "game/game_screen.h"
 #include "game/level.h"
 #include "game/level_sets.h"
+#include "game/motion.h"
 #include "game/pack.h"
 #include "game/records.h"
+#include "game/title.h"
 #include "gfx/fade.h"
 #include "gfx/frames.h"
 #include "gfx/video.h"
@@ -37,11 +37,10 @@
 #include "res/archive.h"
 #include "res/sound.h"
 #include "screens/editor.h"
+#include "screens/game_screen.h"
 #include "screens/level_map.h"
 #include "screens/screens.h"
 
-bool running;
-bool suspended;
 // The screens by the names current_screen takes.
 static const struct {
   const char* name;
@@ -281,7 +280,7 @@ static bool main_loop_frame() {
   script_after_handler(script_frame);
   settle_saves();  // made durable in the frame's idle time, after it is shown
   end_frame();
-  trace_frame(script_frame);
+  trace_frame(script_frame, move_direction, undo_count);
   return running && !script_finished(script_frame);
 }
 

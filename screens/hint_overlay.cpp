@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hint on the game screen: the h key asks, and the answer is drawn over
 // the board, a ring on the cell to go to or a message on a band.
-#include "game/hint_overlay.h"
+#include "screens/hint_overlay.h"
 #include <SDL/SDL.h>
 #include <cstdio>
 #include "app/input.h"

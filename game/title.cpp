@@ -1,4 +1,4 @@
-#include "app/title.h"
+#include "game/title.h"
 #include <SDL/SDL.h>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "game/motion.h"
 #include "game/pack.h"
+#include "gfx/video.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "res/archive.h"
@@ -117,12 +118,16 @@ void window_title(char* out, size_t out_size) {
            name[0] ? ": " : "", name, dash, undo_count, undo_count == 1 ? "" : "s");
 }
 
-// The title last set (the browser's SDL cannot be asked for it).
+// The title last set (the browser's SDL cannot be asked for it), and on
+// which opening of the video mode.
 static char shown_title[160];
+static int shown_on_opening;
 
 void forget_window_title() { shown_title[0] = 0; }
 
 void update_window_title() {
+  if (shown_on_opening != video_openings) forget_window_title();  // it set its own caption
+  shown_on_opening = video_openings;
   char title[sizeof shown_title];
   window_title(title, sizeof title);
   if (strcmp(shown_title, title) == 0) return;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program: its entry, start-up, and the main loop with its two flags.
+// The program: its entry, start-up, and the main loop with its table of screens.
 #pragma once
-
-extern bool running;                // main loop goes on while true
-extern bool suspended;              // no screen handler runs while true
 
 // Runs the handler named by current_screen (no handler for unknown names).
 void run_screen_handler();

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen "gra": the level's opening transitions, play, and the questions.
-#include "game/game_screen.h"
+#include "screens/game_screen.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
 #include "app/screen_state.h"
 #include "app/settings.h"
 #include "game/hint.h"
-#include "game/hint_overlay.h"
 #include "game/ingame_layout.h"
-#include "game/ingame_menu.h"
 #include "game/level.h"
 #include "game/motion.h"
 #include "game/moves.h"
@@ -20,6 +18,8 @@
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/editor.h"
+#include "screens/hint_overlay.h"
+#include "screens/ingame_menu.h"
 #include "screens/screens.h"
 
 int banner_frames;

@@ -29,5 +29,6 @@ void window_title(char* out, size_t out_size);
 void init_window_title();
 // Sets the window's title when it differs from the one last set.
 void update_window_title();
-// The video mode was opened again with its own caption: set the title anew.
+// Sets the title anew at the next update (an opening of the video mode is noticed
+// by itself).
 void forget_window_title();

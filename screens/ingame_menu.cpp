@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // In-game buttons, shortcut keys and the "ARE YOU SURE???" question.
-#include "game/ingame_menu.h"
-#include "app/app.h"
+#include "screens/ingame_menu.h"
 #include "app/input.h"
 #include "app/media.h"
 #include "app/minimize.h"
