@@ -62,10 +62,7 @@ class Escape : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escape, GoesBack) {
   const EscapeCase& c = GetParam();
   TempMedia media;
-  if (c.saved)
-    media.write("cont.tll", c.saved);
-  else
-    media.remove("cont.tll");
+  media.write_or_remove("cont.tll", c.saved);
   Script s;
   c.before(s);
   s.tap_key(c.escape_frame, "escape");

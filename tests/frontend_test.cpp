@@ -41,10 +41,7 @@ class MainMenuStart : public ::testing::TestWithParam<StartCase> {};
 TEST_P(MainMenuStart, StartsTheLevelAtOnce) {
   const StartCase& c = GetParam();
   TempMedia media;
-  if (c.saved)
-    media.write("cont.tll", c.saved);
-  else
-    media.remove("cont.tll");
+  media.write_or_remove("cont.tll", c.saved);
   Script s;
   int chosen = choose_menu_entry(s, kMenuLive, c.entry);
   s.end(chosen + 2);

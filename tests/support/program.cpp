@@ -70,6 +70,13 @@ void TempMedia::remove(const std::string& name) const {
   fs::remove(path(name), ec);
 }
 
+void TempMedia::write_or_remove(const std::string& name, const char* content) const {
+  if (content)
+    write(name, content);
+  else
+    remove(name);
+}
+
 bool TempMedia::exists(const std::string& name) const { return fs::exists(path(name)); }
 
 std::string TempMedia::read(const std::string& name) const { return read_file_text(path(name)); }

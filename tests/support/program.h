@@ -62,6 +62,8 @@ class TempMedia {
   std::string path(const std::string& name) const { return dir_ + name; }
   void write(const std::string& name, const std::string& content) const;
   void remove(const std::string& name) const;
+  // Writes the file when `content` is given, removes it for nullptr.
+  void write_or_remove(const std::string& name, const char* content) const;
   bool exists(const std::string& name) const;
   std::string read(const std::string& name) const;  // "" when missing
 
