@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credits, the "bad" screen of a stuck level and the end of the game.
+#include <iterator>
 #include "app/about.h"
 #include "app/input.h"
 #include "app/media.h"
@@ -20,13 +21,7 @@ void draw_credits() {
   const char* const lines[8] = {"CREDITS:", "programming, gfx,", "msx, sfx,", "level design",
                                 "BY", author_name, " ", author_web_address};
   LineColumn column = credits_column(screen_height, ui_scale);
-  verdana12.x = (float)column.x;
-  verdana12.y = (float)column.y;
-  for (const char* line : lines) {
-    verdana12.highlight = 0;
-    verdana12.print_line(line, ALIGN_LEFT, 0, 0);
-    verdana12.y += (float)column.step;
-  }
+  print_column(column, lines, (int)std::size(lines), ALIGN_LEFT);
 }
 
 // Any new key or tap leads back to the intro.

@@ -7,6 +7,7 @@
 #include "app/screen_state.h"
 #include "app/settings.h"
 #include "gfx/fade.h"
+#include "gfx/font.h"
 #include "gfx/video.h"
 #include "res/sound.h"
 #include "screens/editor.h"
@@ -35,6 +36,16 @@ void run_blinds_screen(void (*draw_content)(), int blinds_duration, RevealWay bl
     if (act_live) act_live();
   }
   flip();
+}
+
+void print_column(const LineColumn& column, const char* const* lines, int count, int align) {
+  verdana12.x = (float)column.x;
+  verdana12.y = (float)column.y;
+  for (int k = 0; k < count; k++) {
+    verdana12.highlight = 0;
+    verdana12.print_line(lines[k], align, 0, 0);
+    verdana12.y += (float)column.step;
+  }
 }
 
 bool key_or_tap() { return input.last_key > 0 || input.stylus_down; }

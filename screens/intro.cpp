@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The intro screen: the animated opening, the main menu and the new-game question.
 #include <cstring>
+#include <iterator>
 #include "app/input.h"
 #include "app/media.h"
 #include "app/pacer.h"
@@ -117,14 +118,8 @@ void draw_new_game_question() {
     menu_cursor = 11;
   }
 
-  LineColumn column = new_game_question_column(ui_scale);
-  verdana12.x = (float)column.x;
-  verdana12.y = (float)column.y;
-  for (const char* line : question_lines) {
-    verdana12.highlight = 0;
-    verdana12.print_line(line, ALIGN_CENTER, 0, 0);
-    verdana12.y += (float)column.step;
-  }
+  print_column(new_game_question_column(ui_scale), question_lines, (int)std::size(question_lines),
+               ALIGN_CENTER);
 
   verdana12.y = (float)new_game_answers_y(ui_scale);
   verdana12.x = (float)question_yes_x(screen_height, ui_scale);

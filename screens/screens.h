@@ -3,6 +3,7 @@
 #pragma once
 #include "app/screen_state.h"
 #include "gfx/fade.h"
+#include "screens/front_layout.h"
 
 void enter_intro();
 void enter_howtoplay();
@@ -37,6 +38,8 @@ void run_blinds_screen(void (*draw_content)(), int blinds_duration, RevealWay bl
 // The common entry: names the screen (phase "faza1"), prepares both pictures
 // and resets the input; the caller then starts its transition.
 void enter_screen(const char* name, void (*draw_background)());
+// Prints `count` lines in verdana12, none highlighted, down the column.
+void print_column(const LineColumn& column, const char* const* lines, int count, int align);
 // A key went down since the input was reset, or the stylus is held.
 bool key_or_tap();
 // Escape keeps its device code; on the desktop it goes back. True once a press:
