@@ -12,9 +12,9 @@
 # frame equal byte for byte. With DISPLAY_BITS=32 and Xvfb installed the runs
 # use a 24-bit X display of number XNUM (default 97) instead.
 set -e
-OLD=$1
-NEW=$2
-[ -n "$OLD" ] && [ -n "$NEW" ] || { echo "usage: $0 OLD_BUILD NEW_BUILD [PROFILE...]" >&2; exit 2; }
+[ -n "$1" ] && [ -n "$2" ] || { echo "usage: $0 OLD_BUILD NEW_BUILD [PROFILE...]" >&2; exit 2; }
+OLD=$(cd "$1" && pwd)  # the games run in a folder of their own
+NEW=$(cd "$2" && pwd)
 shift 2
 PROFILES=${*:-$(awk '/^[A-Za-z]/ { print $1 }' content/profiles.txt)}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quindle-same.XXXXXX")
@@ -43,15 +43,35 @@ make_script() {
   sort -n -s -k1,1 "$2" -o "$2"
 }
 
+# Sums into $2 the shots in $WORK/run from frame $1 on, each once the next
+# frame's shot is there (so it is written whole), and removes them: a whole
+# game's frames at the large profile would fill tens of gigabytes. With $3 =
+# last, the shots left too. Prints the first frame not summed.
+sum_shots() {
+  n=$1
+  while [ -e "$WORK/run/f$((n + 1)).bmp" ] || { [ "$3" = last ] && [ -e "$WORK/run/f$n.bmp" ]; }; do
+    (cd "$WORK/run" && md5sum "f$n.bmp" && rm "f$n.bmp") >>"$2"
+    n=$((n + 1))
+  done
+  echo "$n"
+}
+
 # Plays build $1 on media $2 with script $3; the frames' sums into $4.
 play() {
   rm -rf "$WORK/run" && mkdir -p "$WORK/run"
   cp -r "$2" "$WORK/run/media"
   rm -f "$WORK/run/media/cont.tll" "$WORK/run/media/records.txt"
   echo "5 8 0 0 1" >"$WORK/run/media/opt.tll"
-  (cd "$WORK/run" && "$1/quindle" --media media --script "$3" --trace trace.txt 2>err.txt) ||
-    { cat "$WORK/run/err.txt"; return 1; }
-  (cd "$WORK/run" && ls f*.bmp | sort -t f -k2n | xargs md5sum) >"$4"
+  : >"$4"
+  (cd "$WORK/run" && exec "$1/quindle" --media media --script "$3" --trace trace.txt 2>err.txt) &
+  game=$!
+  next=1
+  while kill -0 "$game" 2>/dev/null; do
+    next=$(sum_shots "$next" "$4")
+    sleep 0.2
+  done
+  wait "$game" || { cat "$WORK/run/err.txt"; return 1; }
+  sum_shots "$next" "$4" last >/dev/null
   cp "$WORK/run/trace.txt" "$4.trace"
 }
 
