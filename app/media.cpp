@@ -57,12 +57,15 @@ void load_pictures() {
   // The level map's tiles take their square from the map's layout as it draws them.
 }
 
-void load_media() {
+void show_loading_picture() {
   open_archive(sound_archive, media_folder, "msx.pak", "msx.def");
   open_archive(graphics_archive, media_folder, "gfx.pak", "gfx.def");
   intro_picture.Load(media_folder, "loading.jpg", 0);
   intro_picture.Blit();
   flip();
+}
+
+void load_media_behind_it() {
   prepare_fades();
   prepare_blits(screen->format);
   load_pictures();
@@ -72,4 +75,9 @@ void load_media() {
   static const char* const sfx_names[6] = {"qd_1.wav",    "qd_2.wav",  "level.wav",
                                            "level_n.wav", "maybe.wav", "qd_end.wav"};
   for (int i = 0; i < 6; ++i) load_sfx(i, sfx_names[i]);
+}
+
+void load_media() {
+  show_loading_picture();
+  load_media_behind_it();
 }

@@ -58,6 +58,13 @@ SDL_Surface* display_layer(SDL_Surface* display);
 // ignores colour keys, so there pixels of the top-left colour get alpha 0.
 SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed);
 
+// Called once the loading picture is on the display; go_on is the rest of
+// the start-up, its result the program's. On the desktop go_on runs at once.
+// A page shows nothing until the program hands control back to the browser:
+// in the browser (unless built with Asyncify) the page first shows the
+// picture, then go_on runs, and this returns 0 at once.
+int after_first_picture(int (*go_on)());
+
 // Runs frame() until it returns false, then finish(). On the desktop a plain
 // loop whose waits sleep; in the browser (unless built with Asyncify) each
 // frame is one call from the browser's event loop, the next one due when the

@@ -5,8 +5,7 @@
 // what went wrong when the game cannot start or stops.
 //
 // Query: ?profile=desktop (keyboard, 480 x 640) or ?profile=pocketpc (touch,
-// with the on-screen pad); without one a phone or tablet (a coarse pointer)
-// gets pocketpc, anything else desktop.
+// with the on-screen pad), chosen by index.html.
 // ?levels=NAME plays the level pack NAME kept in the browser's storage (a file
 // picked with "Play a level pack" is put there); ?edit=NAME opens the level
 // editor on it (made when missing; ?edit alone: "my-levels.txt").
@@ -17,10 +16,8 @@
 (function () {
   var query = new URLSearchParams(location.search);
   var build = window.QUINDLE_BUILD || { version: 'dev', sizes: {} };
-  var profiles = ['desktop', 'pocketpc'];
-  var profile = query.get('profile');
-  if (profiles.indexOf(profile) < 0)
-    profile = window.matchMedia && matchMedia('(pointer: coarse)').matches ? 'pocketpc' : 'desktop';
+  var early = window.QUINDLE_EARLY;  // index.html's choice of profile, and its downloads
+  var profile = early.profile;
   var touch = profile === 'pocketpc';
 
   var $ = function (id) { return document.getElementById(id); };
@@ -317,10 +314,11 @@
       tx.onabort = function () { done(tx.error || new Error('aborted')); };
     });
   }
+  // The stored records, read while the code and media still download.
   function readSaves(done) {
     openSaves(function (err, db) {
       if (err) return done(err);
-      var FS = Module.FS, tx = db.transaction([STORE], 'readonly'), store = tx.objectStore(STORE);
+      var tx = db.transaction([STORE], 'readonly'), store = tx.objectStore(STORE);
       var found = [];
       store.openCursor().onsuccess = function (e) {
         var c = e.target.result;
@@ -328,20 +326,25 @@
         found.push({ path: c.key, entry: c.value });
         c.continue();
       };
-      tx.oncomplete = function () {
-        found.sort(function (a, b) { return a.path < b.path ? -1 : 1; });  // folders before their files
-        found.forEach(function (f) {
-          if (String(f.path).indexOf(SAVE_DIR + '/') !== 0) return;
-          try {
-            if (FS.isDir(f.entry.mode)) FS.mkdirTree(f.path, f.entry.mode);
-            else FS.writeFile(f.path, f.entry.contents);
-          } catch (e) { /* a record that fits no file: left out */ }
-        });
-        done(null);
-      };
+      tx.oncomplete = function () { done(null, found); };
       tx.onabort = function () { done(tx.error || new Error('aborted')); };
     });
   }
+  // The records into the save folder, once the game's file system is there.
+  function writeSaveFolder(found) {
+    var FS = Module.FS;
+    found.sort(function (a, b) { return a.path < b.path ? -1 : 1; });  // folders before their files
+    found.forEach(function (f) {
+      if (String(f.path).indexOf(SAVE_DIR + '/') !== 0) return;
+      try {
+        if (FS.isDir(f.entry.mode)) FS.mkdirTree(f.path, f.entry.mode);
+        else FS.writeFile(f.path, f.entry.contents);
+      } catch (e) { /* a record that fits no file: left out */ }
+    });
+  }
+  var savesRead = new Promise(function (resolve) {
+    readSaves(function (err, found) { resolve({ err: err, found: found || [] }); });
+  });
 
   // ---- The game's module -------------------------------------------------
 
@@ -364,13 +367,14 @@
       fail('Quindle could not start: ' + Module.printed.slice(-3).join(' '));
       packs.show(true);
     },
-    setStatus: function () {},
     preRun: [function () {
       var FS = Module.FS;
+      if (soundOutput && window.SDL && !SDL.audioContext) SDL.audioContext = soundOutput;
       FS.mkdir(SAVE_DIR);
       Module.addRunDependency('saves');
-      readSaves(function (err) {
-        if (err) warn(cantKeep);
+      savesRead.then(function (read) {
+        if (read.err) warn(cantKeep);
+        writeSaveFolder(read.found);
         // Picked packs and the editor's are kept beside the saves.
         FS.mkdirTree(SAVE_DIR + '/packs');
         Module.removeRunDependency('saves');
@@ -379,8 +383,9 @@
       mediaReady.then(function () { Module.removeRunDependency('media'); });
     }],
     postRun: [function () {
-      // main has returned: without a running loop the game ended in its start-up.
-      if (!Module.loopStarted)
+      // main has returned: unless its loading picture is up (the start-up goes
+      // on behind it) or its loop runs, the game ended in its start-up.
+      if (!Module.startUpGoesOn && !Module.loopStarted)
         fail('Quindle could not start: its pictures and sounds (' + profile + '.data) could not be ' +
              'read' + (Module.lastError ? ' (' + Module.lastError.trim() + ')' : '') + '.' + reload);
     }],
@@ -433,28 +438,35 @@
 
   var loaded = {}, total = 0;
   function sizeOf(name) { return build.sizes[name] || 0; }
-  // A response read through, its bytes counted into the progress bar (the
-  // sizes are the files' own: a compressed transfer arrives decompressed).
-  function counted(name) {
+  function fetched(name) {
     total += sizeOf(name);
-    return fetch(name).then(function (r) {
+    return (early.fetches[name] || fetch(name)).then(function (r) {
       if (!r.ok) throw new Error(name + ' is missing (' + r.status + ' ' + r.statusText + ')');
-      if (!r.body || !window.ReadableStream) return r;
-      var reader = r.body.getReader();
-      var body = new ReadableStream({
-        pull: function (c) {
-          return reader.read().then(function (part) {
-            if (part.done) return c.close();
-            loaded[name] = (loaded[name] || 0) + part.value.length;
-            var sum = 0;
-            for (var k in loaded) sum += loaded[k];
-            progress.value = total ? Math.min(1, sum / total) : 0;
-            c.enqueue(part.value);
-          });
-        },
-      });
-      return new Response(body, { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
+      return r;
     });
+  }
+  // A response's bytes, counted into the progress bar as they arrive (the
+  // sizes are the files' own: a compressed transfer arrives decompressed).
+  function counted(name, r) {
+    if (!r.body || !window.ReadableStream) return r.arrayBuffer();
+    var reader = r.body.getReader(), parts = [], length = 0;
+    function next() {
+      return reader.read().then(function (part) {
+        if (part.done) {
+          var all = new Uint8Array(length), at = 0;
+          parts.forEach(function (p) { all.set(p, at); at += p.length; });
+          return all.buffer;
+        }
+        parts.push(part.value);
+        length += part.value.length;
+        loaded[name] = length;
+        var sum = 0;
+        for (var k in loaded) sum += loaded[k];
+        progress.value = total ? Math.min(1, sum / total) : 0;
+        return next();
+      });
+    }
+    return next();
   }
   function cannot(what, name) {
     return function (e) {
@@ -464,21 +476,28 @@
     };
   }
   var dataName = profile + '.data';
-  var wasm = counted('quindle.wasm').catch(cannot('its code', 'quindle.wasm'));
-  var data = counted(dataName).then(function (r) { return r.arrayBuffer(); })
+  // The code is compiled as it arrives (a server that does not call it
+  // application/wasm has it compiled once it is all here).
+  var compiled = fetched('quindle.wasm').then(function (r) {
+    var bytes = counted('quindle.wasm', r.clone());
+    var whole = function () { return bytes.then(function (b) { return WebAssembly.compile(b); }); };
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(whole) : whole();
+  }).catch(cannot('its code', 'quindle.wasm'));
+  var data = fetched(dataName).then(function (r) { return counted(dataName, r); })
     .catch(cannot('its pictures and sounds', dataName));
   Module.instantiateWasm = function (imports, receive) {
-    wasm.then(function (r) {
-      var bytes = r.clone();
-      return WebAssembly.instantiateStreaming
-        ? WebAssembly.instantiateStreaming(r, imports).catch(function () {
-          return bytes.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
-        })
-        : r.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
-    }).then(function (out) { receive(out.instance, out.module); },
-            cannot('its code', 'quindle.wasm'));
+    compiled.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+    }).catch(cannot('its code', 'quindle.wasm'));
     return {};
   };
+  // The browser's sound output takes a while to open the first time: it is
+  // opened while the code and media download, and the game's SDL takes it.
+  var soundOutput = null;
+  setTimeout(function () {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    try { soundOutput = Context ? new Context() : null; } catch (e) { /* SDL tries again */ }
+  }, 0);
   // The media file, handed to its loader (profile.data.js) whole, or refused.
   var mediaBytes = null;
   Module.getPreloadedPackage = function (name, size) {

@@ -293,6 +293,30 @@ static void end_program() {
   shutdown_program();
 }
 
+// The command line of the run, for the start-up's second half.
+static Options started_with;
+
+// The start-up from the media behind the loading picture to the main loop.
+static int finish_start_up() {
+  load_media_behind_it();
+  if (started_with.edit) {
+    typing_keys = true;
+    SDL_EnableUNICODE(1);
+  }
+  enter_intro();
+  video_change_pending = false;
+  suspended = false;
+
+  script_frame = 0;
+  defer_saves(true);
+  skip_unchanged_frames(!started_with.draw_every_frame);
+  keep_zoomed_layer(false);  // nothing reads it: the zoom draws from layer 1
+  // On the desktop this returns when the game ends; in the browser at once,
+  // the frames then coming one by one from the browser's event loop.
+  run_main_loop(main_loop_frame, end_program);
+  return outputs_written() ? 0 : 1;
+}
+
 int quindle_main(int argc, char** argv) {
   Options options;
   int status = parse_options(argc, argv, options);
@@ -369,21 +393,7 @@ int quindle_main(int argc, char** argv) {
   set_frame_period(1000 / frame_rate);
   start_frame_clock();
   running = true;
-  load_media();
-  if (options.edit) {
-    typing_keys = true;
-    SDL_EnableUNICODE(1);
-  }
-  enter_intro();
-  video_change_pending = false;
-  suspended = false;
-
-  script_frame = 0;
-  defer_saves(true);
-  skip_unchanged_frames(!options.draw_every_frame);
-  keep_zoomed_layer(false);  // nothing reads it: the zoom draws from layer 1
-  // On the desktop this returns when the game ends; in the browser at once,
-  // the frames then coming one by one from the browser's event loop.
-  run_main_loop(main_loop_frame, end_program);
-  return outputs_written() ? 0 : 1;
+  show_loading_picture();
+  started_with = options;
+  return after_first_picture(finish_start_up);
 }

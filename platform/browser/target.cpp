@@ -68,8 +68,42 @@ SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
 
 static int frames_run = 0;
 
+#ifndef QUINDLE_WEB_ASYNCIFY
+static int (*start_up_rest)();
+
+static void finish_start_up(void*) {
+  if (start_up_rest() != 0) start_refused();
+}
+
+// The page paints at its next animation frame; a hidden page has none, so a
+// timer stands in there.
+static void picture_shown(void*) {
+  static bool gone_on = false;
+  if (gone_on) return;
+  gone_on = true;
+  emscripten_async_call(finish_start_up, nullptr, 0);  // after the paint
+}
+#endif
+
+// The loading picture's time is the page's first frame (for its benchmark);
+// the main loop has not started, and the page waits for it.
+int after_first_picture(int (*go_on)()) {
+  EM_ASM({
+    Module.firstFrameAt = performance.now();
+    Module.startUpGoesOn = true;
+  });
+#ifdef QUINDLE_WEB_ASYNCIFY
+  return go_on();  // Asyncify shows it at the first wait
+#else
+  start_up_rest = go_on;
+  emscripten_async_call(picture_shown, nullptr, -1);
+  emscripten_async_call(picture_shown, nullptr, 100);
+  return 0;
+#endif
+}
+
 // What the page learns and asks at each frame: the frames run and the time
-// of the first (for its benchmark), a gamepad that has arrived (browsers show
+// of the first of the intro (for its benchmark), a gamepad that has arrived (browsers show
 // one only after its first button press, after the page has loaded), and for
 // tests Module.breakFrame, which makes the frame fail as a fault would. The
 // browser's SDL reads pads only when SDL_Init was given the joystick (its
@@ -78,7 +112,7 @@ static void begin_frame() {
   EM_ASM({
     Module.framesRun = $0;
     if ($0 == 1) {
-      Module.firstFrameAt = performance.now();
+      Module.introFrameAt = performance.now();
       SDL.initFlags |= 0x200;  // SDL_INIT_JOYSTICK
     }
     if (Module.breakFrame) throw new Error('this frame was broken on purpose');

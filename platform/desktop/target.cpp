@@ -50,6 +50,8 @@ SDL_Surface* convert_picture(SDL_Surface* picture, bool keyed) {
   return SDL_DisplayFormat(picture);
 }
 
+int after_first_picture(int (*go_on)()) { return go_on(); }
+
 void run_main_loop(bool (*frame)(), void (*finish)()) {
   while (frame()) {
   }

@@ -2,8 +2,9 @@
 // Figures of the web build (not a test: nothing here passes or fails):
 //   node tests/web/bench.js [BUILD_DIR]     (make web-bench; default build-web/)
 // the download of each profile (its files, and what a first visit transfers
-// compressed), the time from loading the page to the first frame of the intro
-// against a minimal SDL page of the same size, in headless chromium, the frame
+// compressed), the time from loading the page to the game's first frame (its
+// loading picture) against a minimal SDL page of the same size and to the
+// intro's first frame, in headless chromium, the frame
 // rate held over 30 s of play with every transition on, and the CPU the page
 // takes then and idling in the menu.
 'use strict';
@@ -52,27 +53,33 @@ async function main() {
       await context.close();
     }
 
-    // Page load to the first frame: the game's intro against the minimal SDL
-    // page of the same size, taken in turns so that both meet the same load.
-    const firstFrame = async (address, options) => {
+    // Page load to the first frame: the game's loading picture against the
+    // minimal SDL page of the same size, taken in turns so that both meet the
+    // same load; and to the intro's first frame, when the media are loaded.
+    const firstFrame = async (address, options, also) => {
       const context = await browser.newContext(options);
       const page = await context.newPage();
       await page.goto(server.url + address);
-      await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, null, { timeout: 60000 });
-      const t = await page.evaluate(() => Module.firstFrameAt);
+      const name = also || 'firstFrameAt';
+      await page.waitForFunction((n) => window.Module && Module[n] > 0, name, { timeout: 60000 });
+      const t = await page.evaluate((n) => [Module.firstFrameAt, Module[n]], name);
       await context.close();
       return t;
     };
     out.push('', '| measure | value |', '|---|---|');
     for (const [p, options, w, hh] of [['desktop', desk, 480, 640], ['pocketpc', phone, 240, 320]]) {
-      const game = [], minimal = [];
+      const game = [], intro = [], minimal = [];
       for (let i = 0; i < 5; i++) {
-        game.push(await firstFrame('index.html', options));
-        minimal.push(await firstFrame('bench/minimal.html?w=' + w + '&h=' + hh, options));
+        const [first, introAt] = await firstFrame('index.html', options, 'introFrameAt');
+        game.push(first);
+        intro.push(introAt);
+        minimal.push((await firstFrame('bench/minimal.html?w=' + w + '&h=' + hh, options))[0]);
       }
-      out.push('| first frame, ' + p + ': the game; a minimal SDL page of ' + w + ' x ' + hh +
+      out.push('| first frame (the loading picture), ' + p + ': the game; a minimal SDL page of ' + w + ' x ' + hh +
                ' (medians of 5); ratio | ' + median(game).toFixed(0) + ' ms; ' + median(minimal).toFixed(0) +
                ' ms; ' + (median(game) / median(minimal)).toFixed(1) + ' |');
+      out.push('| the intro\'s first frame, ' + p + ' (all media loaded; median of the same 5) | ' +
+               median(intro).toFixed(0) + ' ms |');
     }
 
     // 30 s of play: level after level by the solver's moves, so the level

@@ -2,7 +2,8 @@
 // The page around the game, on an emulated phone (390 x 844 CSS px, 3 device
 // pixels each, touch) and in desktop windows: the canvas's size in whole
 // device pixels, whole levels by swipes and by taps on the pad, Exit, the
-// pause of the minimise button, the offline copy, the manifest and its icons,
+// pause of the minimise button, Mute, a page hidden or left while the game
+// starts, the offline copy, the manifest and its icons,
 // the compressed download, the pages that say what went wrong, the saves
 // when the browser's storage fails or another tab got further, and a console
 // without warnings.
@@ -171,6 +172,95 @@ test('the minimise button pauses the game until the next tap', async () => {
   const later = await h.waitFor(page, 'play again', (l) => inPlay(1)(l) && +l[F.frame] > frame + 10);
   assert.equal(+later[F.undo], 0);
   await page.context().close();
+});
+
+test('Mute stops the sound and Unmute brings it back; a key pressed while muted does not restart it', async () => {
+  const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1');
+  await h.waitFor(page, 'the menu', inMenu);
+  await page.keyboard.press('ArrowDown');  // sound may start with the first key
+  const state = () => page.evaluate(() => [SDL.audioContext.state, document.getElementById('mute').textContent,
+                                            document.getElementById('mute').getAttribute('aria-pressed')]);
+  const becomes = (want) => page.waitForFunction((w) => SDL.audioContext.state === w, want);
+  await becomes('running');
+  await page.click('#mute');
+  await becomes('suspended');
+  assert.deepEqual(await state(), ['suspended', 'Unmute', 'true']);
+  // Every key and tap tells the page the player is there (so sound may play):
+  // muted, it must stay quiet.
+  const frame = +(await h.waitFor(page, 'a frame', () => true))[F.frame];
+  await page.keyboard.press('ArrowUp');
+  await h.waitFor(page, 'frames after the key', (l) => +l[F.frame] > frame + 5);
+  assert.deepEqual(await state(), ['suspended', 'Unmute', 'true']);
+  await page.click('#mute');
+  await becomes('running');
+  assert.deepEqual(await state(), ['running', 'Mute', 'false']);
+  // and the game's mixer goes on handing it blocks of sound.
+  const t = await page.evaluate(() => SDL.audio.nextPlayTime);
+  await page.waitForFunction((t0) => SDL.audio.nextPlayTime > t0 + 0.2, t);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a page hidden or left while the game still starts throws nothing, and the game starts when it shows', async () => {
+  // The media's download is held until the test lets it go; whether the page
+  // is hidden is the test's to say.
+  const held = async (context) => {
+    context.release = null;
+    const go = new Promise((resolve) => { context.release = resolve; });
+    await context.addInitScript(() => {
+      window.testHidden = false;
+      Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => window.testHidden });
+    });
+    await context.route('**/desktop.data', async (route) => {
+      const response = await route.fetch();
+      await go;
+      await route.fulfill({ response });
+    });
+  };
+  const setHidden = (page, hidden) => page.evaluate((x) => {
+    window.testHidden = x;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const started = async (page, what) => {
+    await h.waitFor(page, 'the menu ' + what, inMenu);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('status').hidden,
+                                                document.getElementById('canvas').style.visibility]),
+                     [true, ''], what + ': the game shown');
+    assert.deepEqual(page.errors, [], what);
+  };
+  const cases = [
+    ['hidden during the download', async (page) => {
+      await setHidden(page, true);
+      page.context().release();
+      await page.waitForFunction(() => Module.startUpGoesOn);  // the loading picture is up
+      await page.waitForTimeout(600);
+      assert.equal(await page.evaluate(() => Module.framesRun || 0), 0, 'no frames while hidden');
+      await setHidden(page, false);
+    }],
+    ['hidden and shown again during the download', async (page) => {
+      await setHidden(page, true);
+      await page.waitForTimeout(100);
+      await setHidden(page, false);
+      page.context().release();
+    }],
+    ['left during the download, then back', async (page) => {
+      await page.goto('about:blank');
+      page.context().release();
+      await page.goBack();
+    }],
+    ['reloaded during the download', async (page) => {
+      const reload = page.reload();
+      page.context().release();
+      await reload;
+    }],
+  ];
+  for (const [what, act] of cases) {
+    const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1', held);
+    await page.waitForFunction(() => window.Module && !Module.startUpGoesOn && Module.instantiateWasm);
+    await act(page);
+    await started(page, what);
+    await page.context().close();
+  }
 });
 
 test('a gamepad that arrives after the page has loaded is used: its south button starts a game', async () => {
