@@ -118,10 +118,13 @@
 
   // The bar: how to play, and buttons of finger size. Each game button is a
   // key of the game (one more helper is one more line here; the level map
-  // has its own tab on the touch profile's intro).
+  // has its own tab on the touch profile's intro). Restart is the hand-held's
+  // restart button (F1): in play it asks, and pressed again in the question
+  // it chooses the answer shown (YES, unless the arrows moved to NO).
   var gameButtons = [
     { id: 'hint', key: 'h', code: 'KeyH', keyCode: 72 },
     { id: 'undo', key: 'u', code: 'KeyU', keyCode: 85 },
+    { id: 'restart', key: 'F1', code: 'F1', keyCode: 112 },
   ];
   $('help').textContent = query.has('edit')
     ? 'Arrows move the cursor, a legend key (1-9, S, G, ...) puts its cell, F2 names the level, ' +

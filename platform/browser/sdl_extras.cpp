@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser's SDL lacks of the SDL 1.2 the game calls: loading a wave
 // (RIFF PCM, 8 or 16 bits, mono or stereo), the conversion of its samples to
-// 16-bit stereo at the same rate, and SDL_gfx's zoomSurfaceSize and
+// 16-bit stereo at the same rate, a faster IMG_Load_RW, and SDL_gfx's zoomSurfaceSize and
 // zoomSurface (the browser's own zoom lets the canvas scale, which neither
 // picks SDL_gfx's pixels nor stays sharp). The desktop build has all of these
 // from SDL and SDL_gfx; only the browser build compiles this file.
@@ -79,6 +79,44 @@ extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioS
 }
 
 extern "C" void SDL_FreeWAV(Uint8* audio_buf) { free(audio_buf); }
+
+// The decoder the browser's SDL_image uses (its stb_image), asked for four
+// channels: what the browser's IMG_Load_RW makes of any picture, an opaque
+// alpha added to one without, but without its copy of every pixel, one at a
+// time in JavaScript, into the surface's canvas.
+extern "C" unsigned char* stbi_load_from_memory(const unsigned char* buffer, int len, int* x, int* y,
+                                                int* channels_in_file, int desired_channels);
+extern "C" void stbi_image_free(void* retval_from_stbi_load);
+extern "C" const char* stbi_failure_reason(void);
+
+// RGBA bytes into a surface's canvas, whole.
+EM_JS(void, web_put_pixels, (SDL_Surface* surface, const Uint8* pixels, int w, int h), {
+  var s = SDL.surfaces[surface], image = s.ctx.createImageData(w, h);
+  image.data.set(HEAPU8.subarray(pixels, pixels + w * h * 4));
+  s.ctx.putImageData(image, 0, 0);
+});
+
+extern "C" SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc) {
+  int size = 0;
+  Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, &size);
+  if (freesrc) SDL_FreeRW(src);
+  if (!data) {
+    SDL_SetError("Couldn't read the picture");
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  free(data);
+  if (!pixels) {
+    SDL_SetError("%s", stbi_failure_reason());
+    return nullptr;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x000000ff, 0x0000ff00,
+                                          0x00ff0000, 0xff000000);
+  if (out) web_put_pixels(out, pixels, w, h);
+  stbi_image_free(pixels);
+  return out;
+}
 
 // Only what the game asks for: to 16-bit stereo at the same rate. The source's
 // channel count is kept in filter_index.

@@ -130,6 +130,31 @@ test('on the phone a whole level is played by taps on the pad; the Hint button a
   await page.context().close();
 });
 
+test('on the phone the bar\'s Restart asks first, and a second tap restarts the level', async () => {
+  const page = await open(phone, 'trace=1');
+  await newGameByTap(page);
+  const tapBar = async (id) => page.touchscreen.tap(...(await page.evaluate((i) => {
+    const b = document.getElementById(i).getBoundingClientRect();
+    return [b.x + b.width / 2, b.y + b.height / 2];
+  }, id)));
+  const moves = h.solution(1);
+  const start = await h.waitFor(page, 'level 1 in play', inPlay(1));
+  await page.keyboard.press(h.arrowOf[moves[0]]);
+  const moved = await h.waitFor(page, 'the first move', (l) => inPlay(1)(l) && +l[F.undo] === 1);
+  await tapBar('restart');
+  const asked = await h.waitFor(page, 'the question', (l) => l[F.phase] === 'pytanie_are_you_sure_restart');
+  assert.equal(+asked[F.undo], 1, 'asking changes nothing yet');
+  await tapBar('restart');
+  const anew = await h.waitFor(page, 'level 1 anew', (l) => l[F.screen] === 'gra' && l[F.phase] === 'faza1' &&
+                               +l[F.frame] > +asked[F.frame]);
+  assert.equal(+anew[F.level], 1);
+  const back = await h.waitFor(page, 'level 1 at rest again', (l) => inPlay(1)(l) && +l[F.frame] > +anew[F.frame]);
+  assert.deepEqual([back[F.x], back[F.y], +back[F.undo]], [start[F.x], start[F.y], 0], 'on the start cell');
+  assert.notDeepEqual([moved[F.x], moved[F.y]], [start[F.x], start[F.y]]);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('tap targets on the phone, in CSS px: the pad\'s arrows and the bar\'s buttons reach a finger', async () => {
   const page = await open(phone, '');
   await page.waitForFunction(() => window.Module && Module.framesRun > 2);
@@ -138,7 +163,7 @@ test('tap targets on the phone, in CSS px: the pad\'s arrows and the bar\'s butt
   assert.ok(58 * scale >= 44 && 32 * scale >= 42, 'a pad arrow: ' + 58 * scale + ' x ' + 32 * scale);
   const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('#bar > button'))
     .filter((e) => !e.hidden).map((e) => [e.id, e.getBoundingClientRect().width, e.getBoundingClientRect().height]));
-  assert.deepEqual(buttons.map((x) => x[0]), ['hint', 'undo', 'mute', 'fullscreen']);
+  assert.deepEqual(buttons.map((x) => x[0]), ['hint', 'undo', 'restart', 'mute', 'fullscreen']);
   for (const [id, w, hh] of buttons) assert.ok(w >= 48 && hh >= 48, id + ': ' + w + ' x ' + hh);
   await page.context().close();
 });
