@@ -14,6 +14,7 @@
 #include "gfx/frames.h"
 #include "gfx/video.h"
 #include "platform/target.h"
+#include "platform/zoom_steps.h"
 
 // A transition of no frames or a blind of no stripes would divide by zero;
 // both are taken as 1.
@@ -446,38 +447,13 @@ static const Uint32 RGBA_R = 0xff000000, RGBA_G = 0x00ff0000, RGBA_B = 0x0000ff0
                     RGBA_A = 0x000000ff;
 #endif
 
-// Which source column (or row) each column (row) of the scaled picture
-// takes, asked of zoomSurface itself on a strip of n pixels holding their
-// own indexes, so the mapping is zoomSurface's to the last pixel.
-static bool zoom_map(int n, double factor, bool across, std::vector<int>& map) {
-  // A zoom's last frames ask for the same mapping again and again.
-  static int known_n[2] = {-1, -1};
-  static double known_factor[2];
-  static std::vector<int> known[2];
-  if (known_n[across] == n && known_factor[across] == factor) {
-    map = known[across];
-    return true;
-  }
-  known_n[across] = -1;
-  SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, across ? n : 1, across ? 1 : n, 32,
-                                            RGBA_R, RGBA_G, RGBA_B, RGBA_A);
-  if (!strip) return false;
-  for (int i = 0; i < n; ++i)
-    *(Uint32*)((Uint8*)strip->pixels + (across ? i * 4 : i * strip->pitch)) = (Uint32)i;
-  SDL_Surface* z = zoomSurface(strip, across ? factor : 1.0, across ? 1.0 : factor, SMOOTHING_OFF);
-  SDL_FreeSurface(strip);
-  if (!z) return false;
-  int m = across ? z->w : z->h;
-  map.resize(m);
-  bool ok = true;
-  for (int i = 0; i < m; ++i) {
-    Uint32 v = *(Uint32*)((Uint8*)z->pixels + (across ? i * 4 : i * z->pitch));
-    ok = ok && v < (Uint32)n;
-    map[i] = (int)(v < (Uint32)n ? v : 0);
-  }
-  SDL_FreeSurface(z);
-  if (ok) known_n[across] = n, known_factor[across] = factor, known[across] = map;
-  return ok;
+// The size of layer 1 scaled by (fx, fy), and the source column (row) each
+// of its columns (rows) takes, as zoomSurface makes it without smoothing.
+static void zoom_maps(const SDL_Surface* src, double fx, double fy, int& w, int& h,
+                      std::vector<int>& columns, std::vector<int>& rows) {
+  zoomSurfaceSize(src->w, src->h, fx, fy, &w, &h);
+  zoom_steps(src->w, w, columns);
+  zoom_steps(src->h, h, rows);
 }
 
 static int rgba_version = 0;  // raised whenever the table is made anew
@@ -589,10 +565,8 @@ static bool zoom_directly(SDL_Surface* src, double fx, double fy) {
   int bpp = src->format->BytesPerPixel;
   if ((bpp != 2 && bpp != 4) || src->format->Amask) return false;
   int dw, dh;
-  zoomSurfaceSize(src->w, src->h, fx, fy, &dw, &dh);
   std::vector<int> columns, rows;
-  if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
-  if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
+  zoom_maps(src, fx, fy, dw, dh, columns, rows);
   const Uint32* table = bpp == 2 ? rgba_of_16bit(src) : nullptr;
   if (bpp == 2 && !table) return false;
   size_t need = (size_t)dw * dh * 4;
@@ -808,10 +782,8 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
     return false;
   }
   int dw, dh;
-  zoomSurfaceSize(src->w, src->h, fx, fy, &dw, &dh);
   static std::vector<int> columns, rows;
-  if (!zoom_map(src->w, fx, true, columns) || !zoom_map(src->h, fy, false, rows)) return false;
-  if ((int)columns.size() != dw || (int)rows.size() != dh) return false;
+  zoom_maps(src, fx, fy, dw, dh, columns, rows);
   display_touched();
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) return false;
   // The positions go to SDL as 16-bit rectangle fields.

@@ -14,6 +14,7 @@
 #include <vector>
 #include "gfx/fade.h"
 #include "gfx/video.h"
+#include "platform/zoom_steps.h"
 #include "tests/support/sdl_library.h"
 
 namespace {
@@ -53,6 +54,46 @@ Picture grab(SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x) p.px.push_back(raw(s, x, y));
   return p;
+}
+
+// The zoom's rule against SDL_gfx itself: a strip of n pixels holding their
+// own indexes, zoomed across (and down) by zoomSurface, names the source
+// pixel of each scaled one. For the sides of every display, odd and tiny
+// sides, the factors a zoom transition asks frame by frame (as its float
+// steps make them) and a sweep from below SDL_gfx's least factor to 4.
+TEST(ZoomSteps, AreZoomSurfacesOwnForManySidesAndFactors) {
+  std::vector<double> factors = {0.0, 0.0004, 0.001, 0.5, 1.0, 2.0, 1.0 / 3, 0.999, 1.001};
+  for (double f = 0.01; f < 4.0; f *= 1.043) factors.push_back(f);
+  for (int frames : {4, 10, 16, 20, 25, 32})
+    for (double from : {0.0, 0.1, 0.3, 0.5, 0.7})
+      for (int c = 1; c <= frames; ++c) {
+        float step = (float)((1.0 - from) / frames), z = (float)c * step;
+        factors.push_back(z > 1.0 - from ? 1.0 : from + z);
+      }
+  std::vector<int> map;
+  for (int n : {1, 2, 3, 5, 16, 17, 100, 240, 320, 480, 600, 640, 800, 960, 1280, 1501})
+    for (bool across : {true, false}) {
+      SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, across ? n : 1, across ? 1 : n, 32,
+                                                0xff, 0xff00, 0xff0000, 0xff000000);
+      ASSERT_NE(strip, nullptr);
+      for (int i = 0; i < n; ++i)
+        *(Uint32*)((Uint8*)strip->pixels + (across ? i * 4 : i * strip->pitch)) = (Uint32)i;
+      for (double f : factors) {
+        SCOPED_TRACE(testing::Message() << n << (across ? " across" : " down") << " by " << f);
+        SDL_Surface* z = zoomSurface(strip, across ? f : 1.0, across ? 1.0 : f, SMOOTHING_OFF);
+        ASSERT_NE(z, nullptr);
+        int w, h;
+        zoomSurfaceSize(strip->w, strip->h, across ? f : 1.0, across ? 1.0 : f, &w, &h);
+        ASSERT_EQ(across ? z->w : z->h, across ? w : h);
+        zoom_steps(n, across ? w : h, map);
+        ASSERT_EQ((int)map.size(), across ? w : h);
+        for (int i = 0; i < (int)map.size(); ++i)
+          ASSERT_EQ(map[i], (int)*(Uint32*)((Uint8*)z->pixels + (across ? i * 4 : i * z->pitch)))
+              << "pixel " << i;
+        SDL_FreeSurface(z);
+      }
+      SDL_FreeSurface(strip);
+    }
 }
 
 class Fades : public testing::TestWithParam<int> {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "platform/zoom_steps.h"
 
 // The bytes behind one of the browser SDL's streams (a memory block or a
 // file name), copied into a new buffer; null when there are none.
@@ -171,20 +172,6 @@ extern "C" void zoomSurfaceSize(int width, int height, double zoomx, double zoom
   if (*dstheight < 1) *dstheight = 1;
 }
 
-// SDL_gfx's nearest-neighbour steps: destination pixel i takes source pixel
-// map[i] (16.16 fixed point, the sum held below the source's end). Checked
-// against SDL_gfx itself for every size the game's displays have.
-static std::vector<int> zoom_steps(int from, int to) {
-  std::vector<int> map(to);
-  int step = (int)(65536.0 * (float)from / (float)to), last = (from << 16) - 1, at = 0;
-  for (int i = 0; i < to; ++i) {
-    map[i] = at >> 16;
-    at += step;
-    if (at > last) at = last;
-  }
-  return map;
-}
-
 // SDL_gfx's zoomSurface without smoothing (the only kind the game asks for),
 // into a new 32-bit RGBA picture.
 extern "C" SDL_Surface* zoomSurface(SDL_Surface* src, double zoomx, double zoomy, int) {
@@ -194,7 +181,9 @@ extern "C" SDL_Surface* zoomSurface(SDL_Surface* src, double zoomx, double zoomy
   SDL_Surface* dst = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, src->format->Rmask,
                                           src->format->Gmask, src->format->Bmask, 0xff000000);
   if (!dst) return nullptr;
-  std::vector<int> columns = zoom_steps(src->w, w), rows = zoom_steps(src->h, h);
+  std::vector<int> columns, rows;
+  zoom_steps(src->w, w, columns);
+  zoom_steps(src->h, h, rows);
   SDL_LockSurface(src);  // the canvases' pixels, copied out
   SDL_LockSurface(dst);
   for (int y = 0; y < h; ++y) {
