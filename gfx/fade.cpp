@@ -289,20 +289,26 @@ static void blend_row16(const Uint16* s, const Uint16* d, Uint16* out, int n, in
 // Per byte d + floor(a (s - d) / 256) is (d (256 - a) + s a) / 256, which
 // never leaves 16 bits: two products, a sum and a shift per field.
 #if defined(__GNUC__) && defined(__x86_64__)
+// Eight 8-8-8 pixels S over D at alpha: va holds alpha, vb 256 - alpha.
+__attribute__((target("avx2"))) static inline __m256i blend8_rgb888(__m256i S, __m256i D,
+                                                                   __m256i va, __m256i vb) {
+  __m256i zero = _mm256_setzero_si256();
+  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(S, zero), va),
+                                _mm256_mullo_epi16(_mm256_unpacklo_epi8(D, zero), vb));
+  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(S, zero), va),
+                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(D, zero), vb));
+  __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+  return _mm256_or_si256(v, _mm256_set1_epi32((int)0xff000000));
+}
+
 __attribute__((target("avx2"))) static int blend_row32_avx2(const Uint32* s, const Uint32* d,
                                                             Uint32* out, int n, int alpha) {
   __m256i va = _mm256_set1_epi16((short)alpha), vb = _mm256_set1_epi16((short)(256 - alpha));
-  __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32((int)0xff000000);
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     __m256i S = _mm256_loadu_si256((const __m256i*)(s + x));
     __m256i D = _mm256_loadu_si256((const __m256i*)(d + x));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(S, zero), va),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(D, zero), vb));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(S, zero), va),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(D, zero), vb));
-    __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-    _mm256_storeu_si256((__m256i*)(out + x), _mm256_or_si256(v, top));
+    _mm256_storeu_si256((__m256i*)(out + x), blend8_rgb888(S, D, va, vb));
   }
   return x;
 }
@@ -657,103 +663,143 @@ static void copy_runs(const Uint8* from, bool room_after, Uint8* to, const std::
 
 // Where a scaled picture is at least half as wide as layer 1, each 16 bytes
 // of a display row (eight 16-bit or four 32-bit pixels) come from the 32
-// bytes of layer 1's row at a block's start: two byte shuffles put them in
-// place; down to a quarter of the width, each 8 bytes do. The blocks are
-// worked out once a frame from the column map.
-struct Block {
-  int start;  // byte offset in layer 1's row
-  Uint8 low[16], high[16];  // the shuffles of the first and second 16 bytes
+// bytes of layer 1's row at a block's start, and two byte shuffles put them
+// in place; down to a quarter of the width, each 8 bytes do. Two blocks side
+// by side fill the two halves of the AVX2 registers. The blocks are worked
+// out once a frame from the column map.
+struct BlockPair {
+  int start[2];  // byte offsets in layer 1's row of the two blocks
+  Uint8 low[32], high[32];  // the shuffles of the first and second 16 bytes after each
 };
 
 // The blocks of `size` bytes (16 or 8) of the column map `columns` (n
-// pixels of bpp bytes), or false where a block's pixels lie further apart
-// than 32 bytes.
-static bool blocks_of(const int* columns, int n, int bpp, int size, std::vector<Block>& blocks) {
-  blocks.clear();
+// pixels of bpp bytes), in pairs, or false where a block's pixels lie further
+// apart than 32 bytes. A last block without a partner is paired with one
+// that makes nothing.
+static bool blocks_of(const int* columns, int n, int bpp, int size,
+                      std::vector<BlockPair>& pairs) {
+  pairs.clear();
   int per = size / bpp;
-  for (int i = 0; i < n; i += per) {
-    Block b;
-    b.start = columns[i] * bpp;
-    memset(b.low, 0x80, 16);
-    memset(b.high, 0x80, 16);
+  for (int i = 0, half = 0; i < n; i += per, half ^= 1) {
+    if (half == 0) {
+      pairs.emplace_back();
+      memset(pairs.back().low, 0x80, 32);
+      memset(pairs.back().high, 0x80, 32);
+      pairs.back().start[1] = columns[i] * bpp;
+    }
+    BlockPair& p = pairs.back();
+    int start = p.start[half] = columns[i] * bpp;
     for (int j = 0; j < per && i + j < n; ++j) {
-      int k = columns[i + j] * bpp - b.start;
+      int k = columns[i + j] * bpp - start;
       if (k < 0 || k + bpp > 32) return false;
       for (int c = 0; c < bpp; ++c) {
-        int byte = k + c;
+        int byte = k + c, at = half * 16 + j * bpp + c;
         if (byte < 16)
-          b.low[j * bpp + c] = (Uint8)byte;
+          p.low[at] = (Uint8)byte;
         else
-          b.high[j * bpp + c] = (Uint8)(byte - 16);
+          p.high[at] = (Uint8)(byte - 16);
       }
     }
-    blocks.push_back(b);
   }
   return true;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-static bool has_ssse3() {
-  static const bool known = __builtin_cpu_supports("ssse3");
-  return known && wide_registers;
+// The two blocks of a pair from layer 1's row `from`, each in its half (of
+// 8-byte blocks, the first 8 bytes of each half). Reads 32 bytes from each
+// block's start.
+__attribute__((target("avx2"))) static inline __m256i shuffled(const Uint8* from,
+                                                              const BlockPair& p) {
+  __m256i a = _mm256_loadu_si256((const __m256i*)(from + p.start[0]));
+  __m256i b = _mm256_loadu_si256((const __m256i*)(from + p.start[1]));
+  __m256i lo = _mm256_permute2x128_si256(a, b, 0x20), hi = _mm256_permute2x128_si256(a, b, 0x31);
+  return _mm256_or_si256(_mm256_shuffle_epi8(lo, _mm256_loadu_si256((const __m256i*)p.low)),
+                         _mm256_shuffle_epi8(hi, _mm256_loadu_si256((const __m256i*)p.high)));
 }
 
-// The blocks of `size` bytes of layer 1's row `from` into `to` (the last may
-// reach into the 16 spare bytes after the row). Reads up to 32 bytes from
-// each block's start: the caller makes sure they lie within layer 1's pixels.
-__attribute__((target("ssse3"))) static void shuffle_blocks(const Uint8* from, Uint8* to,
-                                                            const std::vector<Block>& blocks,
+// The blocks of layer 1's row `from` into `to`, 2 x size bytes a pair: the
+// last pair may write up to 2 x size - 1 bytes past the row.
+__attribute__((target("avx2"))) static void shuffle_blocks(const Uint8* from, Uint8* to,
+                                                            const std::vector<BlockPair>& pairs,
                                                             int size) {
-  for (const Block& b : blocks) {
-    __m128i lo = _mm_loadu_si128((const __m128i*)(from + b.start));
-    __m128i hi = _mm_loadu_si128((const __m128i*)(from + b.start + 16));
-    __m128i v = _mm_or_si128(_mm_shuffle_epi8(lo, _mm_loadu_si128((const __m128i*)b.low)),
-                             _mm_shuffle_epi8(hi, _mm_loadu_si128((const __m128i*)b.high)));
-    if (size == 16)
-      _mm_storeu_si128((__m128i*)to, v);
-    else
-      _mm_storel_epi64((__m128i*)to, v);
-    to += size;
+  for (const BlockPair& p : pairs) {
+    __m256i v = shuffled(from, p);
+    if (size == 16) {
+      _mm256_storeu_si256((__m256i*)to, v);
+    } else {
+      v = _mm256_permute4x64_epi64(v, 0x08);  // the two halves' first 8 bytes together
+      _mm_storeu_si128((__m128i*)to, _mm256_castsi256_si128(v));
+    }
+    to += 2 * size;
+  }
+}
+
+// The same of 16-byte blocks of 8-8-8 pixels, blended over `under` at
+// `alpha` on the way: what a blend_row of the shuffled row makes, in one
+// pass. Reads and writes up to 31 bytes past the row.
+__attribute__((target("avx2"))) static void shuffle_blend_blocks(
+    const Uint8* from, const Uint8* under, Uint8* to, const std::vector<BlockPair>& pairs,
+    int alpha) {
+  __m256i va = _mm256_set1_epi16((short)alpha), vb = _mm256_set1_epi16((short)(256 - alpha));
+  for (const BlockPair& p : pairs) {
+    __m256i D = _mm256_loadu_si256((const __m256i*)under);
+    _mm256_storeu_si256((__m256i*)to, blend8_rgb888(shuffled(from, p), D, va, vb));
+    to += 32, under += 32;
   }
 }
 #endif
 
-// One display row of the scaled picture: the `n` pixels that the column map
-// (`columns`, and the same as `runs`) takes of layer 1's row `from`, over
-// `under` at `alpha` (or as the 16-bit `drawn` table says, opaque), into
-// `out`. A blended row is made in `scratch` first, where it stays in the
-// cache.
-static void zoom_row(const SDL_PixelFormat* f, const Uint8* from, size_t src_row_bytes,
-                     const Uint8* pixels_end,
-                     const Uint8* under, Uint8* out, const int* columns, int n,
-                     const std::vector<Run>& runs, const std::vector<Block>* blocks,
-                     int block_size, int alpha, const Uint16* drawn, Uint8* scratch,
-                     bool room_out) {
-  int bpp = f->BytesPerPixel;
-  if (drawn) {
-    for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = drawn[((const Uint16*)from)[columns[i]]];
+// What a frame of the zoom needs to make its rows: the column map (and the
+// same as runs, and as block pairs where the processor shuffles), the alpha
+// and the 16-bit `drawn` table, and a row of scratch.
+struct ZoomRows {
+  const SDL_PixelFormat* format;
+  const int* columns;
+  int n;  // pixels a row
+  const std::vector<Run>* runs;
+  const std::vector<BlockPair>* pairs;  // null where they are not used
+  int block_size;
+  int alpha;
+  const Uint16* drawn;
+  Uint8* scratch;
+  size_t src_row_bytes;
+  const Uint8* pixels_end;  // of layer 1
+};
+
+// One display row of the scaled picture: the pixels that the column map
+// takes of layer 1's row `from`, over `under` at the alpha (or as the 16-bit
+// `drawn` table says, opaque), into `out`. Where `room` (bytes that may be
+// written past the row and over `under`'s row, drawn over later) is 32 or
+// more, the row is made straight in place; otherwise in the scratch row
+// first, and copied or blended from there.
+static void zoom_row(const ZoomRows& z, const Uint8* from, const Uint8* under, Uint8* out,
+                     size_t room) {
+  int bpp = z.format->BytesPerPixel, n = z.n;
+  if (z.drawn) {
+    for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = z.drawn[((const Uint16*)from)[z.columns[i]]];
     return;
   }
-  // An opaque row is made straight in place where what it writes past its
-  // end is drawn over after it (the caller's `room_out`).
-  bool opaque = alpha == SDL_ALPHA_OPAQUE;
-  Uint8* made = opaque && room_out ? out : scratch;
+  bool opaque = z.alpha == SDL_ALPHA_OPAQUE, in_place = room >= 32;
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (blocks && from + blocks->back().start + 32 <= pixels_end)
-    shuffle_blocks(from, made, *blocks, block_size);
-  else
+  if (z.pairs && from + z.pairs->back().start[1] + 32 <= z.pixels_end) {
+    if (!opaque && in_place && z.block_size == 16) {
+      shuffle_blend_blocks(from, under, out, *z.pairs, z.alpha);
+      return;
+    }
+    Uint8* made = opaque && in_place ? out : z.scratch;
+    shuffle_blocks(from, made, *z.pairs, z.block_size);
+    if (made != out) blend_row(z.format, made, under, out, n, z.alpha);
+    return;
+  }
 #endif
+  Uint8* made = opaque && room >= 16 ? out : z.scratch;
   // Runs of a pixel or two (a picture at half its size or less) are cheaper
   // gathered one by one.
-  if ((int)runs.size() * 4 > n)
-    bpp == 2 ? gather<Uint16>(from, made, columns, n) : gather<Uint32>(from, made, columns, n);
+  if ((int)z.runs->size() * 4 > n)
+    bpp == 2 ? gather<Uint16>(from, made, z.columns, n) : gather<Uint32>(from, made, z.columns, n);
   else
-    copy_runs(from, from + src_row_bytes + 16 <= pixels_end, made, runs, bpp);
-  if (made == out) return;
-  if (opaque)
-    memcpy(out, scratch, (size_t)n * bpp);
-  else
-    blend_row(f, scratch, under, out, n, alpha);
+    copy_runs(from, from + z.src_row_bytes + 16 <= z.pixels_end, made, *z.runs, bpp);
+  if (made != out) blend_row(z.format, made, under, out, n, z.alpha);
 }
 
 // Effect 6 in one pass from layer 1: every display row the scaled picture
@@ -792,21 +838,23 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
   int left = x < 0 ? 0 : x, right = x + dw < W ? x + dw : W;
   int upper = y < 0 ? 0 : y, lower = y + dh < H ? y + dh : H;
   static std::vector<Run> runs;
-  static std::vector<Block> blocks;
+  static std::vector<BlockPair> pairs;
   static std::vector<Uint8> scratch;
   if (left < right) runs_of(columns.data() + (left - x), right - left, runs);
   bool shuffles = false;
   int block_size = 16;
 #if defined(__GNUC__) && defined(__x86_64__)
-  // Long runs (a picture scaled by nearly 1) are copied as they are.
+  // Long runs (a picture scaled by nearly 1) are copied as they are, unless
+  // they are to be blended: shuffled, they are blended on the way.
   bool long_runs = (int)runs.size() * 32 <= (right - left) * bpp;
-  if (has_ssse3() && left < right && !drawn && !long_runs)
+  if (has_avx2() && left < right && !drawn && (!long_runs || alpha != SDL_ALPHA_OPAQUE))
     for (; block_size >= 8 && !shuffles; block_size /= 2)
-      shuffles = blocks_of(columns.data() + (left - x), right - left, bpp, block_size, blocks);
+      shuffles = blocks_of(columns.data() + (left - x), right - left, bpp, block_size, pairs);
   block_size *= 2;  // the size the loop found
 #endif
-  scratch.resize((size_t)W * bpp + 16);
-  const Uint8* pixels_end = row_of(src, src->h);
+  scratch.resize((size_t)W * bpp + 32);
+  ZoomRows z = {f, columns.data() + (left - x), right - left, &runs, shuffles ? &pairs : nullptr,
+                block_size, alpha, drawn, scratch.data(), (size_t)src->w * bpp, row_of(src, src->h)};
   for (int row = 0; row < H; ++row) {
     Uint8* out = row_of(screen, row);
     const Uint8* under = row_of(screen2[0], row);
@@ -814,14 +862,15 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
       memcpy(out, under, (size_t)W * bpp);
       continue;
     }
-    // The row's right part is copied after its picture, which may reach 16
-    // bytes past its end: into the right part, or the next row (drawn
-    // later), but never past the display's last row.
-    bool room_out = right + 16 / bpp <= W || row + 1 < H;
+    // The row's right part is copied after its picture, and the rows below
+    // are drawn later: what the picture writes past its end lands there.
+    // Layer 0 has the display's size and format, so as much may be read
+    // past its row.
+    size_t room = (size_t)(W - right) * bpp + (size_t)(H - 1 - row) * screen->pitch;
+    if (screen2[0]->pitch < screen->pitch)
+      room = (size_t)(W - right) * bpp + (size_t)(H - 1 - row) * screen2[0]->pitch;
     memcpy(out, under, (size_t)left * bpp);
-    zoom_row(f, row_of(src, rows[row - y]), (size_t)src->w * bpp, pixels_end, under + left * bpp, out + left * bpp,
-             columns.data() + (left - x), right - left, runs, shuffles ? &blocks : nullptr,
-             block_size, alpha, drawn, scratch.data(), room_out);
+    zoom_row(z, row_of(src, rows[row - y]), under + left * bpp, out + left * bpp, room);
     memcpy(out + right * bpp, under + right * bpp, (size_t)(W - right) * bpp);
   }
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
