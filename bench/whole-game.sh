@@ -15,15 +15,18 @@
 #    SDL's dummy display (16 bits), and at 32 bits on the X display if given.
 # 2. Real clock, standing still: the idle floor (bench/floor: a program that
 #    pumps events, keeps SDL's audio open and flips an unchanged display 20
-#    times a second), the game standing in the main menu, and (on X, where
-#    xdotool can press Return) the game standing on the first level, RUNS
-#    runs of each at once (5) for SECONDS_IDLE seconds (20) after they settle.
+#    times a second), the game standing in the main menu, and on X, where
+#    xdotool can press keys, the game standing on the first level and (with
+#    twm as the window manager, which iconifies windows) the game minimised
+#    there by its minimise key, RUNS runs of each at once (5) for
+#    SECONDS_IDLE seconds (20) after they settle.
 #    For each: the share of one core the whole process used (every thread,
 #    from the kernel's per-thread counters), its median over the runs and
 #    their spread, the main thread's part and the others', the ratio to the
 #    floor's median, and for the game what its frames did: the work of a
 #    frame in real time, its processor time, the share of the time spent
-#    waiting for the next frame and the share of frames drawn.
+#    waiting for the next frame and the share of frames drawn (none when
+#    minimised).
 set -e
 BUILD=${1:-build}
 BIN=$BUILD/quindle
@@ -37,9 +40,11 @@ SECONDS_IDLE=${SECONDS_IDLE:-20}
 RUNS=${RUNS:-5}
 WORK=$(mktemp -d /tmp/quindle-bench.XXXXXX)
 XPID=""
+WMPID=""
 PIDS=""
 cleanup() {
   for p in $PIDS; do kill "$p" 2>/dev/null || true; done
+  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -70,6 +75,14 @@ use_x() {
     XPID=$!
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$XNUM" ] && break; sleep 0.1; done
     sleep 1  # the socket comes before the server takes clients
+    # A window manager to minimise to: twm, placing windows itself instead of
+    # asking the pointer where.
+    if command -v twm >/dev/null; then
+      printf 'RandomPlacement\nNoGrabServer\n' >"$WORK/twmrc"
+      twm -display ":$XNUM" -f "$WORK/twmrc" >/dev/null 2>&1 &
+      WMPID=$!
+      sleep 1
+    fi
   fi
   export DISPLAY=":$XNUM" SDL_VIDEODRIVER=x11
   WHERE="Xvfb :$XNUM, 24-bit visual"
@@ -103,7 +116,17 @@ scripted() {
 cpu_all() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 cpu_main() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat 2>/dev/null; }
 
-# Starts RUNS programs of kind $1 ("floor", "menu" or "level"), lets them
+# Key $1 pressed in each of the windows $2...: the pointer goes into the
+# window first, as twm gives the keyboard to the window under it.
+press() {
+  key=$1
+  shift
+  for w in "$@"; do
+    xdotool mousemove --window "$w" 20 20 windowfocus --sync "$w" sleep 0.2 key "$key" 2>/dev/null || true
+  done
+}
+
+# Starts RUNS programs of kind $1 ("floor", "menu", "level" or "minimised"), lets them
 # settle, measures them for SECONDS_IDLE seconds and writes a line a run to
 # $WORK/$1.runs: whole-process and main-thread shares of a core (percent).
 idle_runs() {
@@ -123,11 +146,25 @@ idle_runs() {
   # The intro's opening takes its first 5 s; a level's banner and the board's
   # transitions another 3 s after Return.
   sleep 6
-  if [ "$kind" = level ]; then
-    for w in $(xdotool search --name '^Quindle$'); do
-      xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
-    done
+  if [ "$kind" = level ] || [ "$kind" = minimised ]; then
+    # The windows by their title in the menu (a level's title names it).
+    windows=$(xdotool search --name '^Quindle$')
+    press Return $windows
     sleep 6
+  fi
+  if [ "$kind" = minimised ]; then
+    # The minimise key (the level takes it once its board is at rest),
+    # pressed again where the window manager did not iconify the window.
+    sleep 2
+    for w in $windows; do
+      for _ in 1 2 3; do
+        press grave "$w"
+        sleep 1
+        xprop -id "$w" WM_STATE 2>/dev/null | grep -q Iconic && break
+      done
+      xprop -id "$w" WM_STATE 2>/dev/null | grep -q Iconic ||
+        echo "  (minimised: window $w is not iconified)"
+    done
   fi
   alive=""
   for p in $PIDS; do
@@ -170,9 +207,13 @@ idle_report() {
   printf "  %-22s %6.3f %% of a core (runs %.3f to %.3f), main thread %.3f, others %.3f; %s x floor\n" \
     "$label" "$whole" "$lo" "$hi" "$main" "$(awk -v a="$whole" -v b="$main" 'BEGIN { print a - b }')" "$ratio"
   if [ "$kind" != floor ] && [ -s "$WORK/$kind.frames" ]; then
-    awk '{ work += $4; cpu += $6; drawn += $7; n++ }
-      END { if (n) printf "  %-22s %d frames: work %.3f ms, cpu %.3f ms a frame; waiting %.1f %% of the time; %.1f %% of frames drawn\n",
-              "", n, work / n / 1000, cpu / n / 1000, 100 - 100 * work / n / 50000, 100 * drawn / n }' \
+    # A minimised game runs no screen, so its frames draw nothing at all
+    # (the frame times count only frames found unchanged as not drawn).
+    awk -v minimised="$([ "$kind" = minimised ] && echo 1)" '{ work += $4; cpu += $6; drawn += $7; n++ }
+      END { if (!n) exit
+            printf "  %-22s %d frames: work %.3f ms, cpu %.3f ms a frame; waiting %.1f %% of the time; ",
+              "", n, work / n / 1000, cpu / n / 1000, 100 - 100 * work / n / 50000
+            if (minimised) print "nothing drawn"; else printf "%.1f %% of frames drawn\n", 100 * drawn / n }' \
       "$WORK/$kind.frames"
   fi
 }
@@ -193,6 +234,7 @@ for display in dummy x; do
   echo " $WHERE, 480 x 640:"
   kinds="floor menu"
   [ $display = x ] && command -v xdotool >/dev/null && kinds="$kinds level"
+  [ $display = x ] && [ -n "$WMPID" ] && command -v xdotool >/dev/null && kinds="$kinds minimised"
   # The frame times count from the game's first clock reading, taken just
   # after it starts; the runs start within a few milliseconds of this.
   for kind in $kinds; do
@@ -202,4 +244,5 @@ for display in dummy x; do
   idle_report floor "idle floor"
   idle_report menu "main menu"
   case $kinds in *level*) idle_report level "first level, at rest" ;; esac
+  case $kinds in *minimised*) idle_report minimised "minimised on a level" ;; esac
 done
