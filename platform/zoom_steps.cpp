@@ -6,11 +6,12 @@
 void zoom_steps(int from, int to, std::vector<int>& map) {
   map.resize(to > 0 ? (std::size_t)to : 0);
   if (to <= 0) return;
-  // The step as SDL_gfx works it out, through single-precision floats.
-  int step = (int)(65536.0 * (float)from / (float)to), last = (from << 16) - 1, at = 0;
+  // The step as SDL_gfx works it out, through single-precision floats; its
+  // running sum, held at the source's end, is i steps or the end, whichever
+  // is less (the sum stays below 2^30 for any side SDL makes).
+  int step = (int)(65536.0 * (float)from / (float)to), last = (from << 16) - 1;
   for (int i = 0; i < to; ++i) {
-    map[i] = at >> 16;
-    at += step;
-    if (at > last) at = last;
+    int at = i * step;
+    map[i] = (at < last ? at : last) >> 16;
   }
 }
