@@ -310,6 +310,16 @@ __attribute__((target("avx2"))) static int blend_row32_avx2(const Uint32* s, con
     __m256i D = _mm256_loadu_si256((const __m256i*)(d + x));
     _mm256_storeu_si256((__m256i*)(out + x), blend8_rgb888(S, D, va, vb));
   }
+  // The last few pixels as the last eight made again, where writing them
+  // changes neither row it reads.
+  bool apart = (out + n <= s || s + n <= out) && (out + n <= d || d + n <= out);
+  if (x < n && n >= 8 && apart) {
+    x = n - 8;
+    __m256i S = _mm256_loadu_si256((const __m256i*)(s + x));
+    __m256i D = _mm256_loadu_si256((const __m256i*)(d + x));
+    _mm256_storeu_si256((__m256i*)(out + x), blend8_rgb888(S, D, va, vb));
+    x = n;
+  }
   return x;
 }
 
@@ -704,6 +714,35 @@ static bool blocks_of(const int* columns, int n, int bpp, int size,
   return true;
 }
 
+// At 32 bits, where eight neighbouring display pixels come from the 16
+// pixels of layer 1 after the first one's, they are picked by two dword
+// permutations of those 16, one from each half, and a blend of the two.
+struct Gather8 {
+  int start;        // byte offset in layer 1's row
+  Sint32 index[8];  // of each pixel, 0..7 in its half, every byte's top bit set for the second
+};
+
+// The gathers of the column map `columns` (n 32-bit pixels), or false where
+// eight pixels lie further apart than 16.
+static bool blocks_of(const int* columns, int n, std::vector<Gather8>& gathers) {
+  gathers.clear();
+  for (int i = 0; i < n; i += 8) {
+    Gather8 g;
+    g.start = columns[i] * 4;
+    for (int j = 0; j < 8; ++j) {
+      int k = i + j < n ? columns[i + j] - columns[i] : 0;
+      if (k < 0 || k > 15) return false;
+      g.index[j] = k < 8 ? k : (Sint32)((Uint32)(k - 8) | 0x80808080u);
+    }
+    gathers.push_back(g);
+  }
+  return true;
+}
+
+// How far past its row's start a block reads layer 1.
+static int reach(const BlockPair& p) { return p.start[1] + 32; }
+static int reach(const Gather8& g) { return g.start + 64; }
+
 #if defined(__GNUC__) && defined(__x86_64__)
 // The two blocks of a pair from layer 1's row `from`, each in its half (of
 // 8-byte blocks, the first 8 bytes of each half). Reads 32 bytes from each
@@ -717,13 +756,23 @@ __attribute__((target("avx2"))) static inline __m256i shuffled(const Uint8* from
                          _mm256_shuffle_epi8(hi, _mm256_loadu_si256((const __m256i*)p.high)));
 }
 
-// The blocks of layer 1's row `from` into `to`, 2 x size bytes a pair: the
-// last pair may write up to 2 x size - 1 bytes past the row.
+__attribute__((target("avx2"))) static inline __m256i shuffled(const Uint8* from,
+                                                              const Gather8& g) {
+  __m256i a = _mm256_loadu_si256((const __m256i*)(from + g.start));
+  __m256i b = _mm256_loadu_si256((const __m256i*)(from + g.start + 32));
+  __m256i index = _mm256_loadu_si256((const __m256i*)g.index);
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, index),
+                            _mm256_permutevar8x32_epi32(b, index), index);
+}
+
+// The blocks of layer 1's row `from` into `to`, 32 bytes a block (a pair of
+// 8-byte blocks: 16): the last may write up to 31 bytes past the row.
+template <typename Block>
 __attribute__((target("avx2"))) static void shuffle_blocks(const Uint8* from, Uint8* to,
-                                                            const std::vector<BlockPair>& pairs,
+                                                            const std::vector<Block>& blocks,
                                                             int size) {
-  for (const BlockPair& p : pairs) {
-    __m256i v = shuffled(from, p);
+  for (const Block& b : blocks) {
+    __m256i v = shuffled(from, b);
     if (size == 16) {
       _mm256_storeu_si256((__m256i*)to, v);
     } else {
@@ -734,30 +783,32 @@ __attribute__((target("avx2"))) static void shuffle_blocks(const Uint8* from, Ui
   }
 }
 
-// The same of 16-byte blocks of 8-8-8 pixels, blended over `under` at
+// The same of blocks of 32 bytes of 8-8-8 pixels, blended over `under` at
 // `alpha` on the way: what a blend_row of the shuffled row makes, in one
 // pass. Reads and writes up to 31 bytes past the row.
+template <typename Block>
 __attribute__((target("avx2"))) static void shuffle_blend_blocks(
-    const Uint8* from, const Uint8* under, Uint8* to, const std::vector<BlockPair>& pairs,
+    const Uint8* from, const Uint8* under, Uint8* to, const std::vector<Block>& blocks,
     int alpha) {
   __m256i va = _mm256_set1_epi16((short)alpha), vb = _mm256_set1_epi16((short)(256 - alpha));
-  for (const BlockPair& p : pairs) {
+  for (const Block& b : blocks) {
     __m256i D = _mm256_loadu_si256((const __m256i*)under);
-    _mm256_storeu_si256((__m256i*)to, blend8_rgb888(shuffled(from, p), D, va, vb));
+    _mm256_storeu_si256((__m256i*)to, blend8_rgb888(shuffled(from, b), D, va, vb));
     to += 32, under += 32;
   }
 }
 #endif
 
 // What a frame of the zoom needs to make its rows: the column map (and the
-// same as runs, and as block pairs where the processor shuffles), the alpha
+// same as runs, and as gathers or block pairs where the processor shuffles), the alpha
 // and the 16-bit `drawn` table, and a row of scratch.
 struct ZoomRows {
   const SDL_PixelFormat* format;
   const int* columns;
   int n;  // pixels a row
   const std::vector<Run>* runs;
-  const std::vector<BlockPair>* pairs;  // null where they are not used
+  const std::vector<Gather8>* gathers;  // null where they are not used
+  const std::vector<BlockPair>* pairs;  // null where they are not used (or gathers are)
   int block_size;
   int alpha;
   const Uint16* drawn;
@@ -765,6 +816,22 @@ struct ZoomRows {
   size_t src_row_bytes;
   const Uint8* pixels_end;  // of layer 1
 };
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// zoom_row's by blocks of `size` bytes (a pair: twice that).
+template <typename Block>
+static void zoom_row_by_blocks(const ZoomRows& z, const std::vector<Block>& blocks, int size,
+                               const Uint8* from, const Uint8* under, Uint8* out, bool in_place) {
+  bool opaque = z.alpha == SDL_ALPHA_OPAQUE;
+  if (!opaque && in_place && size == 16) {
+    shuffle_blend_blocks(from, under, out, blocks, z.alpha);
+    return;
+  }
+  Uint8* made = opaque && in_place ? out : z.scratch;
+  shuffle_blocks(from, made, blocks, size);
+  if (made != out) blend_row(z.format, made, under, out, z.n, z.alpha);
+}
+#endif
 
 // One display row of the scaled picture: the pixels that the column map
 // takes of layer 1's row `from`, over `under` at the alpha (or as the 16-bit
@@ -781,14 +848,12 @@ static void zoom_row(const ZoomRows& z, const Uint8* from, const Uint8* under, U
   }
   bool opaque = z.alpha == SDL_ALPHA_OPAQUE, in_place = room >= 32;
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (z.pairs && from + z.pairs->back().start[1] + 32 <= z.pixels_end) {
-    if (!opaque && in_place && z.block_size == 16) {
-      shuffle_blend_blocks(from, under, out, *z.pairs, z.alpha);
-      return;
-    }
-    Uint8* made = opaque && in_place ? out : z.scratch;
-    shuffle_blocks(from, made, *z.pairs, z.block_size);
-    if (made != out) blend_row(z.format, made, under, out, n, z.alpha);
+  if (z.gathers && from + reach(z.gathers->back()) <= z.pixels_end) {
+    zoom_row_by_blocks(z, *z.gathers, 16, from, under, out, in_place);
+    return;
+  }
+  if (z.pairs && from + reach(z.pairs->back()) <= z.pixels_end) {
+    zoom_row_by_blocks(z, *z.pairs, z.block_size, from, under, out, in_place);
     return;
   }
 #endif
@@ -838,22 +903,27 @@ static bool zoom_onto_display(double fx, double fy, int alpha, int x, int y) {
   int left = x < 0 ? 0 : x, right = x + dw < W ? x + dw : W;
   int upper = y < 0 ? 0 : y, lower = y + dh < H ? y + dh : H;
   static std::vector<Run> runs;
+  static std::vector<Gather8> gathers;
   static std::vector<BlockPair> pairs;
   static std::vector<Uint8> scratch;
-  if (left < right) runs_of(columns.data() + (left - x), right - left, runs);
-  bool shuffles = false;
+  const int* map = columns.data() + (left - x);
+  int n = right - left;
+  if (left < right) runs_of(map, n, runs);
+  bool gathered = false, shuffles = false;
   int block_size = 16;
 #if defined(__GNUC__) && defined(__x86_64__)
   // Long runs (a picture scaled by nearly 1) are copied as they are, unless
   // they are to be blended: shuffled, they are blended on the way.
-  bool long_runs = (int)runs.size() * 32 <= (right - left) * bpp;
-  if (has_avx2() && left < right && !drawn && (!long_runs || alpha != SDL_ALPHA_OPAQUE))
-    for (; block_size >= 8 && !shuffles; block_size /= 2)
-      shuffles = blocks_of(columns.data() + (left - x), right - left, bpp, block_size, pairs);
-  block_size *= 2;  // the size the loop found
+  bool long_runs = (int)runs.size() * 32 <= n * bpp;
+  if (has_avx2() && left < right && !drawn && (!long_runs || alpha != SDL_ALPHA_OPAQUE)) {
+    gathered = bpp == 4 && blocks_of(map, n, gathers);
+    for (; block_size >= 8 && !gathered && !shuffles; block_size /= 2)
+      shuffles = blocks_of(map, n, bpp, block_size, pairs);
+    if (shuffles) block_size *= 2;  // the size the loop found
+  }
 #endif
   scratch.resize((size_t)W * bpp + 32);
-  ZoomRows z = {f, columns.data() + (left - x), right - left, &runs, shuffles ? &pairs : nullptr,
+  ZoomRows z = {f, map, n, &runs, gathered ? &gathers : nullptr, shuffles ? &pairs : nullptr,
                 block_size, alpha, drawn, scratch.data(), (size_t)src->w * bpp, row_of(src, src->h)};
   for (int row = 0; row < H; ++row) {
     Uint8* out = row_of(screen, row);

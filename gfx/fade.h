@@ -68,7 +68,7 @@ bool zoom_into_layer2(double fx, double fy);
 void keep_zoomed_layer(bool on);
 
 // Whether the blends and the zoom may use the processor's wider registers
-// (AVX2, SSSE3) where it has them: on unless told otherwise; off, every
+// (AVX2) where it has them: on unless told otherwise; off, every
 // processor's plain loops draw, pixel for pixel the same.
 void use_wide_registers(bool on);
 
