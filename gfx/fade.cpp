@@ -682,6 +682,7 @@ struct BlockPair {
   Uint8 low[32], high[32];  // the shuffles of the first and second 16 bytes after each
 };
 
+#if defined(__GNUC__) && defined(__x86_64__)
 // The blocks of `size` bytes (16 or 8) of the column map `columns` (n
 // pixels of bpp bytes), in pairs, or false where a block's pixels lie further
 // apart than 32 bytes. A last block without a partner is paired with one
@@ -714,6 +715,8 @@ static bool blocks_of(const int* columns, int n, int bpp, int size,
   return true;
 }
 
+#endif
+
 // At 32 bits, where eight neighbouring display pixels come from the 16
 // pixels of layer 1 after the first one's, they are picked by two dword
 // permutations of those 16, one from each half, and a blend of the two.
@@ -722,6 +725,7 @@ struct Gather8 {
   Sint32 index[8];  // of each pixel, 0..7 in its half, every byte's top bit set for the second
 };
 
+#if defined(__GNUC__) && defined(__x86_64__)
 // The gathers of the column map `columns` (n 32-bit pixels), or false where
 // eight pixels lie further apart than 16.
 static bool blocks_of(const int* columns, int n, std::vector<Gather8>& gathers) {
@@ -743,7 +747,6 @@ static bool blocks_of(const int* columns, int n, std::vector<Gather8>& gathers) 
 static int reach(const BlockPair& p) { return p.start[1] + 32; }
 static int reach(const Gather8& g) { return g.start + 64; }
 
-#if defined(__GNUC__) && defined(__x86_64__)
 // The two blocks of a pair from layer 1's row `from`, each in its half (of
 // 8-byte blocks, the first 8 bytes of each half). Reads 32 bytes from each
 // block's start.
@@ -765,8 +768,9 @@ __attribute__((target("avx2"))) static inline __m256i shuffled(const Uint8* from
                             _mm256_permutevar8x32_epi32(b, index), index);
 }
 
-// The blocks of layer 1's row `from` into `to`, 32 bytes a block (a pair of
-// 8-byte blocks: 16): the last may write up to 31 bytes past the row.
+// The blocks of layer 1's row `from` into `to`, 32 bytes a gather or pair
+// of blocks (16 a pair of 8-byte ones): the last may write up to 31 bytes
+// past the row.
 template <typename Block>
 __attribute__((target("avx2"))) static void shuffle_blocks(const Uint8* from, Uint8* to,
                                                             const std::vector<Block>& blocks,
@@ -800,8 +804,8 @@ __attribute__((target("avx2"))) static void shuffle_blend_blocks(
 #endif
 
 // What a frame of the zoom needs to make its rows: the column map (and the
-// same as runs, and as gathers or block pairs where the processor shuffles), the alpha
-// and the 16-bit `drawn` table, and a row of scratch.
+// same as runs, and as gathers or block pairs where the processor shuffles),
+// the alpha and the 16-bit `drawn` table, and a row of scratch.
 struct ZoomRows {
   const SDL_PixelFormat* format;
   const int* columns;
@@ -846,8 +850,9 @@ static void zoom_row(const ZoomRows& z, const Uint8* from, const Uint8* under, U
     for (int i = 0; i < n; ++i) ((Uint16*)out)[i] = z.drawn[((const Uint16*)from)[z.columns[i]]];
     return;
   }
-  bool opaque = z.alpha == SDL_ALPHA_OPAQUE, in_place = room >= 32;
+  bool opaque = z.alpha == SDL_ALPHA_OPAQUE;
 #if defined(__GNUC__) && defined(__x86_64__)
+  bool in_place = room >= 32;
   if (z.gathers && from + reach(z.gathers->back()) <= z.pixels_end) {
     zoom_row_by_blocks(z, *z.gathers, 16, from, under, out, in_place);
     return;
