@@ -90,11 +90,10 @@ extern "C" unsigned char* stbi_load_from_memory(const unsigned char* buffer, int
 extern "C" void stbi_image_free(void* retval_from_stbi_load);
 extern "C" const char* stbi_failure_reason(void);
 
-// RGBA bytes into a surface's canvas, whole.
+// RGBA bytes into a surface's canvas, whole, read where they lie.
 EM_JS(void, web_put_pixels, (SDL_Surface* surface, const Uint8* pixels, int w, int h), {
-  var s = SDL.surfaces[surface], image = s.ctx.createImageData(w, h);
-  image.data.set(HEAPU8.subarray(pixels, pixels + w * h * 4));
-  s.ctx.putImageData(image, 0, 0);
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+  SDL.surfaces[surface].ctx.putImageData(new ImageData(bytes, w, h), 0, 0);
 });
 
 extern "C" SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc) {
