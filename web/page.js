@@ -372,7 +372,7 @@
     },
     preRun: [function () {
       var FS = Module.FS;
-      if (soundOutput && window.SDL && !SDL.audioContext) SDL.audioContext = soundOutput;
+      if (window.SDL && !SDL.audioContext && openSound()) SDL.audioContext = soundOutput;
       FS.mkdir(SAVE_DIR);
       Module.addRunDependency('saves');
       savesRead.then(function (read) {
@@ -495,12 +495,16 @@
     return {};
   };
   // The browser's sound output takes a while to open the first time: it is
-  // opened while the code and media download, and the game's SDL takes it.
-  var soundOutput = null;
-  setTimeout(function () {
-    var Context = window.AudioContext || window.webkitAudioContext;
-    try { soundOutput = Context ? new Context() : null; } catch (e) { /* SDL tries again */ }
-  }, 0);
+  // opened while the code and media download, and the game's SDL takes it
+  // (made then, if the downloads were quicker; never twice).
+  var soundOutput, Sound = window.AudioContext || window.webkitAudioContext;
+  function openSound() {
+    if (soundOutput === undefined) {
+      try { soundOutput = Sound ? new Sound() : null; } catch (e) { soundOutput = null; /* SDL tries again */ }
+    }
+    return soundOutput;
+  }
+  setTimeout(openSound, 0);
   // The media file, handed to its loader (profile.data.js) whole, or refused.
   var mediaBytes = null;
   Module.getPreloadedPackage = function (name, size) {

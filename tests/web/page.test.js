@@ -199,9 +199,21 @@ test('the minimise button pauses the game until the next tap', async () => {
   await page.context().close();
 });
 
-test('Mute stops the sound and Unmute brings it back; a key pressed while muted does not restart it', async () => {
-  const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1');
+test('one sound output, opened while the page loads; Mute stops the sound and Unmute brings it back; ' +
+     'a key pressed while muted does not restart it', async () => {
+  const page = await open({ viewport: { width: 800, height: 800 } }, 'trace=1', (c) => c.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.soundOutputs = [];
+    window.AudioContext = function (...args) {
+      const made = new Real(...args);
+      window.soundOutputs.push(made);
+      return made;
+    };
+    window.AudioContext.prototype = Real.prototype;
+  }));
   await h.waitFor(page, 'the menu', inMenu);
+  assert.equal(await page.evaluate(() => soundOutputs.length === 1 && soundOutputs[0] === SDL.audioContext), true,
+               'the game plays through the one the page opened');
   await page.keyboard.press('ArrowDown');  // sound may start with the first key
   const state = () => page.evaluate(() => [SDL.audioContext.state, document.getElementById('mute').textContent,
                                             document.getElementById('mute').getAttribute('aria-pressed')]);
