@@ -64,8 +64,10 @@ for p in $PROFILES; do
   python3 "$EMSCRIPTEN/tools/file_packager.py" "$OUT/$p.data" --preload "$stage@/media" \
     --js-output="$OUT/$p.data.js" >/dev/null
 done
-# 5. The page, its icons (drawn by the media generator) and its manifest.
+# 5. The page, its icons (drawn by the media generator), its manifest, and
+# each profile's loading picture, which the page shows until the game runs.
 cp web/index.html web/page.js web/manifest.webmanifest "$OUT/"
+for p in $PROFILES; do cp "$ROOT/build/media_$p/loading.jpg" "$OUT/loading-$p.jpg"; done
 cmake --build build --target mediagen -j "$JOBS" >/dev/null
 build/tools/mediagen --web-icons "$OUT"
 
@@ -74,7 +76,7 @@ build/tools/mediagen --web-icons "$OUT"
 # and a version made of their contents, so that a new build replaces the
 # cached one.
 SHIPPED="index.html page.js quindle.js quindle.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png"
-for p in $PROFILES; do SHIPPED="$SHIPPED $p.data $p.data.js"; done
+for p in $PROFILES; do SHIPPED="$SHIPPED $p.data $p.data.js loading-$p.jpg"; done
 version=$(cd "$OUT" && cat $SHIPPED | sha256sum | cut -c1-16)
 {
   echo "// Written by web/build.sh: this build's version and its files' sizes."
@@ -95,7 +97,7 @@ gzip -9 -n -k -f "$OUT/bench/minimal.js" "$OUT/bench/minimal.wasm"
 # that send a file's .gz when the browser accepts gzip.
 rm -f "$OUT"/*.gz
 for f in $SHIPPED build-info.js sw.js; do
-  case $f in *.png) continue ;; esac
+  case $f in *.png | *.jpg) continue ;; esac
   gzip -9 -n -k -f "$OUT/$f"
 done
 echo "Web build in $OUT: make web-serve to play it"

@@ -35,6 +35,7 @@
     failed = true;
     message.textContent = text;
     progress.hidden = true;
+    status.classList.add('failed');
     status.hidden = false;
     canvas.style.visibility = 'hidden';
   }
@@ -95,6 +96,11 @@
     // Whole device pixels from the corner too, or every pixel would straddle two.
     canvas.style.left = Math.max(0, Math.floor((aw - cw) / 2 * dpr)) / dpr + 'px';
     canvas.style.top = Math.max(0, Math.floor((ah - ch) / 2 * dpr)) / dpr + 'px';
+    // The loading bar and what went wrong stand in the game's place.
+    status.style.left = canvas.style.left;
+    status.style.top = canvas.style.top;
+    status.style.width = cw + 'px';
+    status.style.height = ch + 'px';
   }
   window.addEventListener('resize', fit);
   new MutationObserver(fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
@@ -547,7 +553,7 @@
       .then(function (got) {
         var cache = got[1];
         return cache.put(dataName, new Response(got[0], { headers: { 'Content-Type': 'application/octet-stream' } }))
-          .then(function () { return cache.add(dataName + '.js'); });
+          .then(function () { return cache.addAll([dataName + '.js', 'loading-' + profile + '.jpg']); });
       })
       .then(function () { Module.offlineReady = true; }, function () {});
   }

@@ -2,9 +2,10 @@
 // Figures of the web build (not a test: nothing here passes or fails):
 //   node tests/web/bench.js [BUILD_DIR]     (make web-bench; default build-web/)
 // the download of each profile (its files, and what a first visit transfers
-// compressed), the time from loading the page to the game's first frame (its
-// loading picture) against a minimal SDL page of the same size and to the
-// intro's first frame, in headless chromium, the frame
+// compressed), the time from loading the page to its first picture (the
+// game's loading picture, shown by the page before the game runs) and to the
+// game's own first frame (the same picture) against a minimal SDL page of the
+// same size, and to the intro's first frame, in headless chromium, the frame
 // rate held over 30 s of play with every transition on, and the CPU the page
 // takes then and idling in the menu.
 'use strict';
@@ -30,9 +31,11 @@ async function main() {
     const gz = (f) => (fs.existsSync(path.join(dir, f + '.gz')) ? size(f + '.gz') : size(f));
     out.push('| file | size | sent gzipped |', '|---|---|---|');
     for (const f of common) out.push('| ' + f + ' | ' + kb(size(f)) + ' | ' + kb(gz(f)) + ' |');
-    for (const p of ['desktop', 'pocketpc'])
+    for (const p of ['desktop', 'pocketpc']) {
       out.push('| ' + p + '.data (+ .data.js) | ' + kb(size(p + '.data') + size(p + '.data.js')) + ' | ' +
                kb(gz(p + '.data') + gz(p + '.data.js')) + ' |');
+      out.push('| loading-' + p + '.jpg | ' + kb(size('loading-' + p + '.jpg')) + ' | (sent as it is) |');
+    }
 
     // What a first visit transfers, counted by the browser (headers and all).
     const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -62,22 +65,26 @@ async function main() {
       await page.goto(server.url + address);
       const name = also || 'firstFrameAt';
       await page.waitForFunction((n) => window.Module && Module[n] > 0, name, { timeout: 60000 });
-      const t = await page.evaluate((n) => [Module.firstFrameAt, Module[n]], name);
+      const t = await page.evaluate((n) => [Module.firstFrameAt, Module[n],
+                                             window.QUINDLE_EARLY && QUINDLE_EARLY.pictureAt], name);
       await context.close();
       return t;
     };
     out.push('', '| measure | value |', '|---|---|');
     for (const [p, options, w, hh] of [['desktop', desk, 480, 640], ['pocketpc', phone, 240, 320]]) {
-      const game = [], intro = [], minimal = [];
+      const game = [], intro = [], minimal = [], picture = [];
       for (let i = 0; i < 5; i++) {
-        const [first, introAt] = await firstFrame('index.html', options, 'introFrameAt');
+        const [first, introAt, pictureAt] = await firstFrame('index.html', options, 'introFrameAt');
         game.push(first);
         intro.push(introAt);
+        picture.push(pictureAt || Infinity);
         minimal.push((await firstFrame('bench/minimal.html?w=' + w + '&h=' + hh, options))[0]);
       }
-      out.push('| first frame (the loading picture), ' + p + ': the game; a minimal SDL page of ' + w + ' x ' + hh +
-               ' (medians of 5); ratio | ' + median(game).toFixed(0) + ' ms; ' + median(minimal).toFixed(0) +
-               ' ms; ' + (median(game) / median(minimal)).toFixed(1) + ' |');
+      out.push('| first picture, ' + p + ': the loading picture shown by the page; a minimal SDL page of ' + w +
+               ' x ' + hh + ' (medians of 5); ratio | ' + median(picture).toFixed(0) + ' ms; ' +
+               median(minimal).toFixed(0) + ' ms; ' + (median(picture) / median(minimal)).toFixed(1) + ' |');
+      out.push('| the game\'s own first frame (the loading picture), ' + p + ' (the same 5 loads); ratio to the minimal page | ' +
+               median(game).toFixed(0) + ' ms; ' + (median(game) / median(minimal)).toFixed(1) + ' |');
       out.push('| the intro\'s first frame, ' + p + ' (all media loaded; median of the same 5) | ' +
                median(intro).toFixed(0) + ' ms |');
     }

@@ -3,7 +3,7 @@
 // pixels each, touch) and in desktop windows: the canvas's size in whole
 // device pixels, whole levels by swipes and by taps on the pad, Exit, the
 // pause of the minimise button, Mute, a page hidden or left while the game
-// starts, the offline copy, the manifest and its icons,
+// starts, the loading picture while the code downloads, the offline copy, the manifest and its icons,
 // the compressed download, the pages that say what went wrong, the saves
 // when the browser's storage fails or another tab got further, and a console
 // without warnings.
@@ -326,14 +326,65 @@ test('a gamepad that arrives after the page has loaded is used: its south button
   await page.context().close();
 });
 
+// The share of the game pixels of the canvas's place in `shot` (a PNG of the
+// page there, in device pixels) that show the profile's loading picture,
+// each colour within 12 levels: the page's bar and its loading line over it
+// are the rest.
+async function shareShowingLoadingPicture(page, shot, profile) {
+  return page.evaluate(async ([b64, name]) => {
+    const load = async (src) => { const i = new Image(); i.src = src; await i.decode(); return i; };
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = 240;
+      c.height = 320;
+      const g = c.getContext('2d', { willReadFrequently: true });
+      g.imageSmoothingEnabled = false;
+      g.drawImage(img, 0, 0, 240, 320);
+      return g.getImageData(0, 0, 240, 320).data;
+    };
+    const a = pixels(await load('data:image/png;base64,' + b64));
+    const b = pixels(await load('loading-' + name + '.jpg'));
+    let alike = 0;
+    for (let i = 0; i < a.length; i += 4)
+      if ([0, 1, 2].every((k) => Math.abs(a[i + k] - b[i + k]) <= 12)) alike++;
+    return alike / (a.length / 4);
+  }, [shot.toString('base64'), profile]);
+}
+
+test('the game\'s loading picture fills the canvas\'s place while the code still downloads', async () => {
+  for (const [options, profile] of [[phone, 'pocketpc'], [{ viewport: { width: 1280, height: 800 } }, 'desktop']]) {
+    const held = async (context) => {
+      const go = new Promise((resolve) => { context.release = resolve; });
+      await context.route('**/quindle.wasm', async (route) => {
+        const response = await route.fetch();
+        await go;
+        await route.fulfill({ response });
+      });
+    };
+    const page = await open(options, 'trace=1', held);
+    await page.waitForFunction(() => window.QUINDLE_EARLY.pictureAt > 0);
+    assert.equal(await page.evaluate(() => window.Module && Module.firstFrameAt), undefined,
+                 profile + ': the game has not drawn yet');
+    const b = await canvasBox(page);
+    const shot = await page.screenshot({ clip: { x: b.x, y: b.y, width: b.cssW, height: b.cssH } });
+    const share = await shareShowingLoadingPicture(page, shot, profile);
+    assert.ok(share > 0.9, profile + ': ' + (share * 100).toFixed(1) + ' % of the canvas shows the picture');
+    page.context().release();
+    await h.waitFor(page, 'the menu', inMenu);
+    assert.deepEqual([page.errors, page.warnings], [[], []], profile);
+    await page.context().close();
+  }
+});
+
 test('after one visit the game starts with the network off', async () => {
   const page = await open(phone, 'trace=1');
   await page.waitForFunction(() => Module.offlineReady === true, null, { timeout: 60000 });
   await page.context().setOffline(true);
   await page.reload();
   await h.waitFor(page, 'the menu offline', inMenu);
-  const shown = await page.evaluate(() => [Module.profile, document.getElementById('status').hidden]);
-  assert.deepEqual(shown, ['pocketpc', true]);
+  const shown = await page.evaluate(() => [Module.profile, document.getElementById('status').hidden,
+                                            QUINDLE_EARLY.pictureAt > 0]);
+  assert.deepEqual(shown, ['pocketpc', true, true], 'the game, and its loading picture before it');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
