@@ -515,8 +515,6 @@ static const Uint32* rgba_of_16bit(SDL_Surface* src) {
 }
 
 // What SDL draws on the 16-bit display for a scaled pixel that the 16-bit
-
-// What SDL draws on the 16-bit display for a scaled pixel that the 16-bit
 // value v became, for every v, when that does not depend on what lies
 // beneath: SDL blits zoomSurface's RGBA pictures with their alpha channel,
 // which for these opaque pixels comes back to a fixed value. Measured with

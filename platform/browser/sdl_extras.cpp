@@ -37,18 +37,24 @@ EM_JS(void*, web_stream_bytes, (int id, int* size), {
 static const char nothing = 0;
 [[maybe_unused]] static SDL_RWops* const stream_zero = SDL_RWFromConstMem(&nothing, 1);
 
+// The bytes of the stream `src` (closed when freesrc says so), as
+// web_stream_bytes gives them; null, with SDL's error naming `what`, when
+// there are none.
+static Uint8* read_stream(SDL_RWops* src, int freesrc, int* size, const char* what) {
+  Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, size);
+  if (freesrc) SDL_FreeRW(src);
+  if (!data) SDL_SetError("Couldn't read the %s", what);
+  return data;
+}
+
 static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
 static Uint16 le16(const Uint8* p) { return (Uint16)(p[0] | p[1] << 8); }
 
 extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* format,
                                          Uint8** audio_buf, Uint32* audio_len) {
   int size = 0;
-  Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, &size);
-  if (freesrc) SDL_FreeRW(src);
-  if (!data) {
-    SDL_SetError("Couldn't read the wave");
-    return nullptr;
-  }
+  Uint8* data = read_stream(src, freesrc, &size, "wave");
+  if (!data) return nullptr;
   SDL_AudioSpec* result = nullptr;
   const Uint8* fmt = nullptr;
   if (size >= 12 && !memcmp(data, "RIFF", 4) && !memcmp(data + 8, "WAVE", 4)) {
@@ -98,12 +104,8 @@ EM_JS(void, web_put_pixels, (SDL_Surface* surface, const Uint8* pixels, int w, i
 
 extern "C" SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc) {
   int size = 0;
-  Uint8* data = (Uint8*)web_stream_bytes((int)(intptr_t)src, &size);
-  if (freesrc) SDL_FreeRW(src);
-  if (!data) {
-    SDL_SetError("Couldn't read the picture");
-    return nullptr;
-  }
+  Uint8* data = read_stream(src, freesrc, &size, "picture");
+  if (!data) return nullptr;
   int w = 0, h = 0, channels = 0;
   unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   free(data);
